@@ -1,0 +1,57 @@
+#include "app/headless_game.h"
+
+#include <stdexcept>
+
+#include "app/register_types.h"
+#include "engine/scene_loader.h"
+
+namespace app {
+
+namespace {
+engine::Registry& registered(engine::Registry& r) {
+  registerAllTypes(r);
+  return r;
+}
+}  // namespace
+
+HeadlessGame::HeadlessGame(std::filesystem::path assets)
+    : engine(registered(registry), store, device, audio) {
+  if (!assets.empty()) {
+    engine.addScene("Home", assets / "scenes" / "home.json");
+    engine.addScene("Game Scene", assets / "scenes" / "game_scene.json");
+  }
+}
+
+std::optional<std::string> HeadlessGame::load(const std::filesystem::path& file,
+                                              const std::string& name) {
+  return engine.loadSceneFile(file, name);
+}
+
+std::optional<std::string> HeadlessGame::loadText(const std::string& json,
+                                                  const std::string& name) {
+  auto loaded = engine::loadSceneFromText(engine, json, "<test>", name);
+  if (!loaded.scene) return loaded.error;
+  engine.setScene(std::move(loaded.scene));
+  return std::nullopt;
+}
+
+void HeadlessGame::run(int frames, float dt) {
+  for (int i = 0; i < frames; ++i) engine.step(dt);
+}
+
+engine::Object& HeadlessGame::object(const std::string& pathOrName) const {
+  auto* scene = engine.scene();
+  auto* o = scene ? scene->find(pathOrName) : nullptr;
+  if (!o) throw std::invalid_argument("no object \"" + pathOrName + "\" in the scene");
+  return *o;
+}
+
+void HeadlessGame::tap(const std::string& pathOrName) {
+  auto p = engine.camera().worldToScreen(object(pathOrName).worldPosition());
+  engine.input().pointerDown(p);
+  run(1);
+  engine.input().pointerUp(p);
+  run(1);
+}
+
+}  // namespace app

@@ -1,0 +1,96 @@
+#include "core/level_control.h"
+
+#include "core/game_control.h"
+#include "core/number_text.h"
+#include "engine/engine.h"
+
+namespace core {
+
+void LevelControl::onStart() {
+  level = engine().store().get("level");
+  levelText.set(levelLabel(level));
+  ManageLevels(1);
+  startGrant();
+}
+
+// The one-time start grant. It writes the lower-case "tipsleft", which nothing reads, from the
+// scene value of the copy; the tips the player starts with come from the tips component's
+// first-run grant, which runs in its creation step and so always before this start step.
+void LevelControl::startGrant() {
+  auto& store = engine().store();
+  if (store.get("keygiven") == 1) return;
+  store.set("tipsleft", tipsLeft + 3);
+  store.set("keygiven", 1);
+}
+
+void LevelControl::onUpdate() { tipsLeft = engine().store().get("tipsLeft"); }
+
+void LevelControl::ManageLevels(std::int32_t first) {
+  for (std::int32_t i = std::max(first, 0); i <= lastLevel(); ++i) {
+    if (level == 0) level = 1;
+    Levels[i].setShown(i == level);
+  }
+}
+
+// Steps shared by next and Pass once they have decided to move: hide the success panel, clear
+// the verdict, label and show the new level.
+void LevelControl::moveTo(std::int32_t newLevel) {
+  level = newLevel;
+  if (auto* gc = GameControl::instance.get()) {
+    gc->TruePanel.setShown(false);
+    gc->clearVerdict();
+  }
+  levelText.set(levelLabel(level));
+  ManageLevels(1);
+}
+
+void LevelControl::next() {
+  auto* gc = GameControl::instance.get();
+  if (gc) gc->Collision = false;
+  if (level >= lastLevel()) return;
+  moveTo(level + 1);
+  auto& store = engine().store();
+  highestLevel = store.get("highestLevel");
+  store.set("level", level);
+  if (level % 10 == 0) {
+    // From the store, not the frame's copy: a tip granted earlier in this frame must count.
+    tipsLeft = store.get("tipsLeft") + 1;
+    store.set("tipsLeft", tipsLeft);
+  }
+  if (level >= highestLevel) store.set("highestLevel", level);
+}
+
+void LevelControl::Pass() {
+  auto* gc = GameControl::instance.get();
+  if (gc) gc->Collision = false;
+  auto& store = engine().store();
+  // From the store, not the frame's copy: a tip granted earlier in this frame must count.
+  tipsLeft = store.get("tipsLeft");
+  if (tipsLeft < kSkipCost) {
+    insufficient.setShown(true);
+    return;
+  }
+  if (level >= lastLevel()) {
+    PassedAll.setShown(true);
+    return;
+  }
+  moveTo(level + 1);
+  store.set("level", level);
+  tipsLeft -= kSkipCost;
+  store.set("tipsLeft", tipsLeft);
+  highestLevel = store.get("highestLevel");
+  if (level >= highestLevel) store.set("highestLevel", level);
+}
+
+void LevelControl::describe(engine::TypeBuilder<LevelControl>& t) {
+  t.field("Levels", &LevelControl::Levels)
+      .field("levelText", &LevelControl::levelText)
+      .field("tipsLeft", &LevelControl::tipsLeft)
+      .field("highestLevel", &LevelControl::highestLevel)
+      .field("insufficient", &LevelControl::insufficient)
+      .field("PassedAll", &LevelControl::PassedAll)
+      .op("next", &LevelControl::next)
+      .op("Pass", &LevelControl::Pass);
+}
+
+}  // namespace core

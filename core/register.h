@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+class Registry;
+}
+
+namespace core {
+
+// GameControl, LevelControl and AudioManager.
+void registerTypes(engine::Registry& registry);
+
+}  // namespace core

@@ -1,0 +1,24 @@
+#pragma once
+// A collider as scene data declares it. The physics system turns it into a Box2D body; the
+// pointer's hit-testing for drags uses its shape directly.
+
+#include "engine/math.h"
+
+namespace engine {
+
+enum class ColliderShape { Box, Circle };
+enum class BodyType { Static, Kinematic, Dynamic };
+
+struct Collider {
+  ColliderShape shape = ColliderShape::Box;
+  Vec2 size{100, 100};  // canvas units; a circle's diameter is size.x
+  bool trigger = false;
+  BodyType body = BodyType::Static;
+  // 3D colliders take part only in the engine's box-overlap trigger contacts, not in Box2D.
+  bool is3D = false;
+  float depth = 100;  // extent along z of a 3D box
+
+  bool contains(Vec3 center, Vec2 scale, Vec2 point) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,129 @@
+#include "engine/engine.h"
+
+#include "engine/log.h"
+#include "engine/save_scheduler.h"
+#include "engine/scene_loader.h"
+
+namespace engine {
+
+Engine::Engine(const Registry& registry, Store& store, platform::Device& device,
+               platform::AudioOutput& audio)
+    : registry_(registry), store_(store), device_(device), audio_(audio) {}
+
+Engine::~Engine() {
+  if (scene_) {
+    for (auto& s : systems_) s->sceneUnloading(*scene_);
+    scene_.reset();
+  }
+  if (saver_) saver_->flush();
+}
+
+void Engine::addScene(const std::string& name, std::filesystem::path file) {
+  sceneFiles_[name] = std::move(file);
+}
+
+std::optional<std::string> Engine::loadScene(const std::string& name) {
+  auto it = sceneFiles_.find(name);
+  if (it == sceneFiles_.end()) return "no scene is named \"" + name + "\"";
+  return loadSceneFile(it->second, name);
+}
+
+std::optional<std::string> Engine::loadSceneFile(const std::filesystem::path& file,
+                                                 const std::string& name) {
+  auto loaded = loadSceneFromFile(*this, file, name);
+  if (!loaded.scene) return loaded.error;
+  replaceScene(std::move(loaded.scene));
+  log().debug("Loaded scene \"{}\" from {}", name, file.string());
+  return std::nullopt;
+}
+
+void Engine::replaceScene(std::unique_ptr<Scene> next) {
+  if (scene_) {
+    for (auto& s : systems_) s->sceneUnloading(*scene_);
+    scene_.reset();  // destroy steps of the old scene run before the new one starts
+  }
+  ui_.sceneChanged();
+  scene_ = std::move(next);
+  for (auto& s : systems_) s->sceneLoaded(*scene_);
+}
+
+void Engine::requestSceneLoad(const std::string& name) { pendingLoad_ = name; }
+
+void Engine::setFocus(bool focused) {
+  pendingFocus_ = focused;
+  if (!focused && saver_) saver_->flush();
+}
+
+void Engine::setWindowSize(int width, int height) {
+  if (width == camera_.windowWidth() && height == camera_.windowHeight()) return;
+  camera_.setWindowSize(width, height);
+  sizeChanged_ = true;
+}
+
+void Engine::addSystem(std::unique_ptr<SceneSystem> system) {
+  if (scene_) system->sceneLoaded(*scene_);
+  systems_.push_back(std::move(system));
+}
+
+void Engine::setSaveScheduler(std::unique_ptr<SaveScheduler> saver) { saver_ = std::move(saver); }
+
+void Engine::step(float dt) {
+  dt_ = dt;
+  elapsed_ += dt;
+  ++frame_;
+  if (!scene_) {
+    endFrame();
+    return;
+  }
+  Scene& scene = *scene_;
+  scene.runLifecycle();
+  if (pendingFocus_) {
+    bool focused = *pendingFocus_;
+    pendingFocus_.reset();
+    scene.forEachActiveComponent([&](Component& c) { c.onFocus(focused); });
+  }
+  if (sizeChanged_) {
+    sizeChanged_ = false;
+    scene.forEachActiveComponent([](Component& c) { c.onRectSizeChanged(); });
+  }
+  ui_.processInput(*this, scene);
+  ui_.runDrag(scene);
+  scene.runUpdates();
+  for (auto& s : systems_) s->step(scene, dt);
+  syncMusic();
+  endFrame();
+}
+
+void Engine::syncMusic() {
+  scene_->forEachObject([](Object& o) {
+    if (o.music.empty()) return;
+    bool shouldPlay = o.shownInScene() && !isBeingDestroyed(o);
+    if (shouldPlay && !o.musicSource()) {
+      auto source = std::make_unique<AudioSource>(o.scene().audio());
+      source->clip = o.music;
+      source->volume = o.musicVolume;
+      source->loop = true;
+      source->play();
+      o.setMusicSource(std::move(source));
+    } else if (!shouldPlay && o.musicSource()) {
+      o.setMusicSource(nullptr);
+    }
+  });
+}
+
+void Engine::endFrame() {
+  if (scene_) scene_->applyDestroys();
+  bool loadRequested = pendingLoad_.has_value();
+  if (pendingLoad_) {
+    std::string name = *pendingLoad_;
+    pendingLoad_.reset();
+    if (auto error = loadScene(name)) {
+      log().error("{}", *error);
+      fatal_ = *error;
+    }
+  }
+  if (saver_) saver_->endOfFrame(elapsed_, loadRequested);
+  input_.endFrame();
+}
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+#pragma once
+// The engine: the current scene, the frame loop, and what the components reach through it.
+//
+// Frame order, fixed (step()):
+//   1. Lifecycle: creation, first-enable and start steps that are due (see component.h).
+//   2. Focus: the pending focus event, if any (the first frame always delivers true).
+//   3. Input: pointer events in order (button down, up and click bindings; input-field focus;
+//      drag capture), then typed text and keys into the focused input field.
+//   4. Drag steps of the object whose collider the held press began on.
+//   5. Frame steps of every active component, in scene order.
+//   6. Scene systems (physics: world step, then contact events).
+//   7. Music objects start or stop with their shown state.
+//   8. End of frame: destroy requests applied, a requested scene load performed, the save
+//      scheduler consulted, the input consumed.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/camera.h"
+#include "engine/input.h"
+#include "engine/registry.h"
+#include "engine/scene.h"
+#include "engine/services.h"
+#include "engine/store.h"
+#include "engine/system.h"
+#include "engine/ui_router.h"
+#include "platform/audio_output.h"
+#include "platform/device.h"
+
+namespace engine {
+
+class SaveScheduler;
+
+class Engine {
+ public:
+  Engine(const Registry& registry, Store& store, platform::Device& device,
+         platform::AudioOutput& audio);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Scene names to files: "Game Scene" -> assets/scenes/game_scene.json, say.
+  void addScene(const std::string& name, std::filesystem::path file);
+
+  // Loads a scene now, replacing the current one. Only between frames (at start, or from a
+  // test); from inside a step use requestSceneLoad(). Returns the loader's message on failure,
+  // and then the current scene stays.
+  std::optional<std::string> loadScene(const std::string& name);
+  std::optional<std::string> loadSceneFile(const std::filesystem::path& file,
+                                           const std::string& name);
+  // Installs an already loaded scene, as loadScene does; only between frames.
+  void setScene(std::unique_ptr<Scene> scene) { replaceScene(std::move(scene)); }
+  // Loads the named scene at the end of the current frame. The last request of a frame wins.
+  void requestSceneLoad(const std::string& name);
+
+  void step(float dt);
+  void setFocus(bool focused);
+  // The backend calls this when the window's size in pixels changes.
+  void setWindowSize(int width, int height);
+
+  Scene* scene() const { return scene_.get(); }
+  Store& store() const { return store_; }
+  Input& input() { return input_; }
+  Camera& camera() { return camera_; }
+  platform::Device& device() const { return device_; }
+  platform::AudioOutput& audio() const { return audio_; }
+  Services& services() { return services_; }
+  const Registry& registry() const { return registry_; }
+  UiRouter& ui() { return ui_; }
+
+  float deltaTime() const { return dt_; }
+  double elapsed() const { return elapsed_; }
+  long frame() const { return frame_; }
+  // A deferred scene load that failed, with the loader's message; the game cannot go on.
+  const std::optional<std::string>& fatalError() const { return fatal_; }
+
+  void addSystem(std::unique_ptr<SceneSystem> system);
+  template <class T>
+  T* findSystem() const {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+  void setSaveScheduler(std::unique_ptr<SaveScheduler> saver);
+  SaveScheduler* saveScheduler() const { return saver_.get(); }
+
+ private:
+  void replaceScene(std::unique_ptr<Scene> next);
+  void syncMusic();
+  void endFrame();
+
+  const Registry& registry_;
+  Store& store_;
+  platform::Device& device_;
+  platform::AudioOutput& audio_;
+  Input input_;
+  Camera camera_;
+  Services services_;
+  UiRouter ui_;
+  std::map<std::string, std::filesystem::path> sceneFiles_;
+  std::unique_ptr<Scene> scene_;
+  std::optional<std::string> pendingLoad_;
+  std::optional<std::string> fatal_;
+  std::vector<std::unique_ptr<SceneSystem>> systems_;
+  std::unique_ptr<SaveScheduler> saver_;
+  std::optional<bool> pendingFocus_ = true;
+  bool sizeChanged_ = false;
+  float dt_ = 0;
+  double elapsed_ = 0;
+  long frame_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#include "engine/registry.h"
+
+#include <cmath>
+#include <limits>
+
+namespace engine {
+
+const ComponentType* Registry::find(const std::string& name) const {
+  auto it = types_.find(name);
+  return it == types_.end() ? nullptr : &it->second;
+}
+
+std::string FieldTraits<std::int32_t>::parse(const Json& j, RefResolver&, std::int32_t& out) {
+  if (!j.is_number_integer()) return "expected a whole number";
+  auto v = j.get<long long>();
+  if (j.is_number_unsigned() && j.get<unsigned long long>() > 0x7fffffffULL)
+    return "out of range for a 32-bit integer";
+  if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+    return "out of range for a 32-bit integer";
+  out = static_cast<std::int32_t>(v);
+  return {};
+}
+
+std::string FieldTraits<float>::parse(const Json& j, RefResolver&, float& out) {
+  if (!j.is_number()) return "expected a number";
+  float f = j.get<float>();
+  if (!std::isfinite(f)) return "expected a finite number";
+  out = f;
+  return {};
+}
+
+std::string FieldTraits<bool>::parse(const Json& j, RefResolver&, bool& out) {
+  if (!j.is_boolean()) return "expected true or false";
+  out = j.get<bool>();
+  return {};
+}
+
+std::string FieldTraits<std::string>::parse(const Json& j, RefResolver&, std::string& out) {
+  if (!j.is_string()) return "expected a string";
+  out = j.get<std::string>();
+  return {};
+}
+
+std::string FieldTraits<ObjectRef>::parse(const Json& j, RefResolver& r, ObjectRef& out) {
+  if (j.is_null()) {
+    out = {};
+    return {};
+  }
+  if (!j.is_string()) return "expected the name or path of an object";
+  std::string error;
+  Object* o = r.resolve(j.get<std::string>(), error);
+  if (!o) return error;
+  out = ObjectRef(o);
+  return {};
+}
+
+std::string FieldTraits<TextRef>::parse(const Json& j, RefResolver& r, TextRef& out) {
+  ObjectRef o;
+  if (auto error = FieldTraits<ObjectRef>::parse(j, r, o); !error.empty()) return error;
+  if (o && !o->text) return "object \"" + o->path() + "\" has no text element";
+  out.object = o;
+  return {};
+}
+
+std::string FieldTraits<ImageRef>::parse(const Json& j, RefResolver& r, ImageRef& out) {
+  ObjectRef o;
+  if (auto error = FieldTraits<ObjectRef>::parse(j, r, o); !error.empty()) return error;
+  if (o && !o->image) return "object \"" + o->path() + "\" has no image element";
+  out.object = o;
+  return {};
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+// A loaded scene: the tree of objects it owns, and the walks the engine makes over it.
+//
+// Scene order is depth-first in file order; every walk (lifecycle, frame steps, drawing,
+// hit-testing in reverse) follows it, so a replay gives the same result every time.
+// Nothing changes the tree while it is walked: destroy() only marks the object, and the
+// engine removes marked objects at the end of the frame.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+
+namespace platform {
+class AudioOutput;
+}
+
+namespace engine {
+
+class Component;
+class Engine;
+
+class Scene {
+ public:
+  Scene(Engine& engine, std::string name);
+  // Runs the destroy steps of every component that was awoken, in scene order.
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  Engine& engine() const { return engine_; }
+  platform::AudioOutput& audio() const;
+  const std::string& name() const { return name_; }
+
+  Object& addRoot(std::unique_ptr<Object> object);
+  const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
+
+  // A path ("Level6/OK") walks names from a root; a bare name finds the first object of that
+  // name in scene order. Returns nullptr when nothing matches.
+  Object* find(const std::string& nameOrPath) const;
+  std::vector<Object*> findAllNamed(const std::string& name) const;
+
+  // Every object, depth-first in file order. `fn` must not add or remove objects.
+  void forEachObject(const std::function<void(Object&)>& fn) const;
+
+  // The first component of type T in scene order, on any object, or nullptr.
+  template <class T>
+  T* findComponent() const {
+    T* found = nullptr;
+    forEachObject([&](Object& o) {
+      if (!found) found = o.getComponent<T>();
+    });
+    return found;
+  }
+
+  // Marks `object` and its subtree for removal at the end of the frame. From now on its
+  // components take no further part: no start, frame or event steps.
+  void destroy(Object& object);
+  // Removes marked objects, running their destroy steps. Called by the engine between frames.
+  void applyDestroys();
+
+  // Creation, first-enable and start steps for components that are due (see component.h).
+  void runLifecycle();
+  // The frame step of every component that is awake, started, enabled and shown.
+  void runUpdates();
+  // Calls `fn` on every live component whose object is shown and that has started.
+  void forEachActiveComponent(const std::function<void(Component&)>& fn) const;
+
+ private:
+  Engine& engine_;
+  std::string name_;
+  std::vector<std::unique_ptr<Object>> roots_;
+  bool destroysPending_ = false;
+};
+
+// Whether the object or one of its parents has been marked for destruction.
+bool isBeingDestroyed(const Object& o);
+
+}  // namespace engine

@@ -1,0 +1,467 @@
+#include "engine/scene_loader.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+
+#include "engine/engine.h"
+#include "engine/registry.h"
+
+namespace engine {
+
+namespace {
+
+// Thrown inside the loader only, caught at its entry; never crosses a frame.
+struct LoadFault {
+  std::string message;
+};
+
+std::string escapeToken(const std::string& key) {
+  std::string out;
+  for (char c : key) {
+    if (c == '~') out += "~0";
+    else if (c == '/') out += "~1";
+    else out += c;
+  }
+  return out;
+}
+
+struct Where {
+  std::string file;
+  std::string pointer;
+  Where at(const std::string& key) const { return {file, pointer + "/" + escapeToken(key)}; }
+  Where at(std::size_t i) const { return {file, pointer + "/" + std::to_string(i)}; }
+  [[noreturn]] void fail(const std::string& what) const {
+    throw LoadFault{file + ": " + (pointer.empty() ? "/" : pointer) + ": " + what};
+  }
+};
+
+Json parseFile(const std::filesystem::path& path, const std::string& label) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw LoadFault{label + ": cannot be read"};
+  std::stringstream ss;
+  ss << in.rdbuf();
+  try {
+    return Json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
+  } catch (const Json::parse_error& e) {
+    throw LoadFault{label + ": malformed JSON: " + e.what()};
+  }
+}
+
+float number(const Json& j, const Where& w) {
+  if (!j.is_number()) w.fail("expected a number");
+  float f = j.get<float>();
+  if (!std::isfinite(f)) w.fail("expected a finite number");
+  return f;
+}
+
+Vec3 vector3(const Json& j, const Where& w, float defaultZ) {
+  if (!j.is_array() || j.size() < 2 || j.size() > 3) w.fail("expected [x, y] or [x, y, z]");
+  return {number(j[0], w.at(0)), number(j[1], w.at(1)),
+          j.size() == 3 ? number(j[2], w.at(2)) : defaultZ};
+}
+
+Vec2 vector2(const Json& j, const Where& w) {
+  if (j.is_number()) {
+    float f = number(j, w);
+    return {f, f};
+  }
+  if (!j.is_array() || j.size() != 2) w.fail("expected [x, y]");
+  return {number(j[0], w.at(0)), number(j[1], w.at(1))};
+}
+
+Color color(const Json& j, const Where& w) {
+  if (j.is_string()) {
+    const std::string s = j.get<std::string>();
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
+        s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+      w.fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+    auto byte = [&](std::size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f; };
+    return {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
+  }
+  if (!j.is_array() || j.size() < 3 || j.size() > 4) w.fail("expected a colour [r, g, b, a]");
+  Color c{number(j[0], w.at(0)), number(j[1], w.at(1)), number(j[2], w.at(2)),
+          j.size() == 4 ? number(j[3], w.at(3)) : 1.0f};
+  return c;
+}
+
+std::string text(const Json& j, const Where& w) {
+  if (!j.is_string()) w.fail("expected a string");
+  return j.get<std::string>();
+}
+
+bool boolean(const Json& j, const Where& w) {
+  if (!j.is_boolean()) w.fail("expected true or false");
+  return j.get<bool>();
+}
+
+const Json& object(const Json& j, const Where& w) {
+  if (!j.is_object()) w.fail("expected an object");
+  return j;
+}
+
+void onlyKeys(const Json& j, const Where& w, std::initializer_list<const char*> allowed) {
+  for (auto& [key, value] : j.items()) {
+    bool ok = false;
+    for (const char* a : allowed) ok = ok || key == a;
+    if (!ok) w.at(key).fail("unknown field \"" + key + "\"");
+  }
+}
+
+struct PendingFields {
+  Component* component;
+  const ComponentType* type;
+  Json fields;
+  Where where;
+};
+
+struct PendingBindings {
+  std::vector<Binding>* target;
+  Json list;
+  Where where;
+};
+
+class Loader : public RefResolver {
+ public:
+  Loader(Engine& engine, Scene& scene, std::filesystem::path baseDir)
+      : engine_(engine), scene_(scene), baseDir_(std::move(baseDir)) {}
+
+  void loadRoot(const Json& root, const Where& w) {
+    object(root, w);
+    onlyKeys(root, w, {"objects", "notes"});
+    if (!root.contains("objects")) w.fail("missing \"objects\"");
+    const Json& objects = root["objects"];
+    if (!objects.is_array()) w.at("objects").fail("expected an array");
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      auto o = build(objects[i], w.at("objects").at(i), nullptr);
+      if (!names.insert(o->name()).second)
+        w.at("objects").at(i).fail("duplicate name \"" + o->name() + "\" among siblings");
+      scene_.addRoot(std::move(o));
+    }
+    for (auto& p : fields_) applyFields(p);
+    for (auto& b : bindings_) applyBindings(b);
+    for (auto& r : refs_) {
+      std::string error;
+      Object* o = resolve(r.name, error);
+      if (!o) r.where.fail(error);
+      if (!o->text) r.where.fail("object \"" + o->path() + "\" has no text element");
+      *r.target = ObjectRef(o);
+    }
+  }
+
+  Object* resolve(const std::string& ref, std::string& error) override {
+    if (ref.find('/') != std::string::npos) {
+      Object* o = scene_.find(ref);
+      if (!o) error = "no object at path \"" + ref + "\"";
+      return o;
+    }
+    auto all = scene_.findAllNamed(ref);
+    if (all.empty()) {
+      error = "no object is named \"" + ref + "\"";
+      return nullptr;
+    }
+    if (all.size() > 1) {
+      error = "several objects are named \"" + ref + "\"; use a path such as \"" +
+              all[0]->path() + "\"";
+      return nullptr;
+    }
+    return all[0];
+  }
+
+ private:
+  std::unique_ptr<Object> build(const Json& j, const Where& w, Object* parent) {
+    object(j, w);
+    if (j.contains("include")) return include(j, w, parent);
+    onlyKeys(j, w,
+             {"name", "tag", "shown", "position", "rotation", "scale", "size", "image", "text",
+              "button", "input", "collider", "music", "musicVolume", "components", "children",
+              "notes"});
+    if (!j.contains("name")) w.fail("missing \"name\"");
+    std::string name = text(j["name"], w.at("name"));
+    if (name.empty() || name.find_first_of("/:") != std::string::npos)
+      w.at("name").fail("a name must be non-empty and hold no \"/\" or \":\"");
+    auto o = std::make_unique<Object>(scene_, name);
+    if (j.contains("tag")) o->tag = text(j["tag"], w.at("tag"));
+    if (j.contains("shown")) o->setShown(boolean(j["shown"], w.at("shown")));
+    if (j.contains("position")) o->transform.position = vector3(j["position"], w.at("position"), 0);
+    if (j.contains("rotation")) {
+      const Json& r = j["rotation"];
+      if (r.is_number()) o->transform.rotation = Quat::fromEulerDegrees(0, 0, number(r, w.at("rotation")));
+      else {
+        Vec3 e = vector3(r, w.at("rotation"), 0);
+        o->transform.rotation = Quat::fromEulerDegrees(e.x, e.y, e.z);
+      }
+    }
+    if (j.contains("scale")) o->transform.scale = vector2(j["scale"], w.at("scale"));
+    if (j.contains("size")) {
+      o->size = vector2(j["size"], w.at("size"));
+      if (o->size.x < 0 || o->size.y < 0) w.at("size").fail("a size cannot be negative");
+    }
+    if (j.contains("image")) o->image = image(j["image"], w.at("image"));
+    if (j.contains("text")) o->text = textElement(j["text"], w.at("text"));
+    if (j.contains("button")) button(j["button"], w.at("button"), o->button.emplace());
+    if (j.contains("input")) inputField(j["input"], w.at("input"), o->input.emplace());
+    if (j.contains("collider")) o->collider = collider(j["collider"], w.at("collider"));
+    if (j.contains("music")) o->music = text(j["music"], w.at("music"));
+    if (j.contains("musicVolume")) o->musicVolume = number(j["musicVolume"], w.at("musicVolume"));
+    if (j.contains("components")) components(j["components"], w.at("components"), *o);
+    Object* self = o.get();
+    (void)parent;
+    if (j.contains("children")) {
+      const Json& children = j["children"];
+      if (!children.is_array()) w.at("children").fail("expected an array");
+      std::set<std::string> names;
+      for (std::size_t i = 0; i < children.size(); ++i) {
+        auto child = build(children[i], w.at("children").at(i), self);
+        if (!names.insert(child->name()).second)
+          w.at("children").at(i).fail("duplicate name \"" + child->name() + "\" among siblings");
+        self->addChild(std::move(child));
+      }
+    }
+    return o;
+  }
+
+  std::unique_ptr<Object> include(const Json& j, const Where& w, Object* parent) {
+    onlyKeys(j, w, {"include", "notes"});
+    std::string rel = text(j["include"], w.at("include"));
+    std::filesystem::path path = baseDir_ / rel;
+    if (++depth_ > 8) w.fail("includes nested too deep");
+    Json file = parseFile(path, path.string());
+    Where fw{path.string(), ""};
+    object(file, fw);
+    onlyKeys(file, fw, {"object", "solution", "wrong", "notes"});
+    if (!file.contains("object")) fw.fail("missing \"object\"");
+    auto o = build(file["object"], fw.at("object"), parent);
+    --depth_;
+    return o;
+  }
+
+  ImageElement image(const Json& j, const Where& w) {
+    object(j, w);
+    onlyKeys(j, w, {"color", "shape", "radius", "emoji", "outline", "outlineWidth",
+                    "blocksPointer"});
+    ImageElement im;
+    if (j.contains("color")) im.color = color(j["color"], w.at("color"));
+    if (j.contains("shape")) {
+      std::string s = text(j["shape"], w.at("shape"));
+      if (s == "rect") im.shape = ShapeKind::Rect;
+      else if (s == "ellipse") im.shape = ShapeKind::Ellipse;
+      else w.at("shape").fail("expected \"rect\" or \"ellipse\"");
+    }
+    if (j.contains("radius")) im.cornerRadius = number(j["radius"], w.at("radius"));
+    if (j.contains("emoji")) im.emoji = text(j["emoji"], w.at("emoji"));
+    if (j.contains("outline")) im.outline = color(j["outline"], w.at("outline"));
+    if (j.contains("outlineWidth")) im.outlineWidth = number(j["outlineWidth"], w.at("outlineWidth"));
+    if (j.contains("blocksPointer")) im.blocksPointer = boolean(j["blocksPointer"], w.at("blocksPointer"));
+    return im;
+  }
+
+  TextElement textElement(const Json& j, const Where& w) {
+    if (j.is_string()) return TextElement{.text = j.get<std::string>()};
+    object(j, w);
+    onlyKeys(j, w, {"text", "size", "color", "align", "bold"});
+    TextElement t;
+    if (j.contains("text")) t.text = text(j["text"], w.at("text"));
+    if (j.contains("size")) t.fontSize = number(j["size"], w.at("size"));
+    if (j.contains("color")) t.color = color(j["color"], w.at("color"));
+    if (j.contains("bold")) t.bold = boolean(j["bold"], w.at("bold"));
+    if (j.contains("align")) {
+      std::string a = text(j["align"], w.at("align"));
+      if (a == "left") t.align = Align::Left;
+      else if (a == "center") t.align = Align::Center;
+      else if (a == "right") t.align = Align::Right;
+      else w.at("align").fail("expected \"left\", \"center\" or \"right\"");
+    }
+    return t;
+  }
+
+  void bindingList(const Json& j, const Where& w, std::vector<Binding>& out) {
+    if (j.is_string()) {
+      bindings_.push_back({&out, Json::array({j}), w});
+      return;
+    }
+    if (!j.is_array()) w.fail("expected a binding such as \"GameControl.AnsTrue\" or a list");
+    bindings_.push_back({&out, j, w});
+  }
+
+  // `b` lives in a heap-allocated object, so the pending bindings may point into it.
+  void button(const Json& j, const Where& w, Button& b) {
+    object(j, w);
+    onlyKeys(j, w, {"click", "down", "up", "interactable"});
+    if (j.contains("interactable")) b.interactable = boolean(j["interactable"], w.at("interactable"));
+    if (j.contains("click")) bindingList(j["click"], w.at("click"), b.click);
+    if (j.contains("down")) bindingList(j["down"], w.at("down"), b.down);
+    if (j.contains("up")) bindingList(j["up"], w.at("up"), b.up);
+  }
+
+  void inputField(const Json& j, const Where& w, InputField& f) {
+    object(j, w);
+    onlyKeys(j, w, {"text", "placeholder", "maxLength", "confirm"});
+    if (!j.contains("text")) w.fail("missing \"text\", the object whose text shows what is typed");
+    refs_.push_back({&f.textObject, text(j["text"], w.at("text")), w.at("text")});
+    if (j.contains("confirm")) bindingList(j["confirm"], w.at("confirm"), f.confirm);
+    if (j.contains("placeholder")) f.placeholder = text(j["placeholder"], w.at("placeholder"));
+    if (j.contains("maxLength")) {
+      const Json& m = j["maxLength"];
+      if (!m.is_number_integer() || m.get<long long>() < 1 || m.get<long long>() > 4096)
+        w.at("maxLength").fail("expected a whole number from 1 to 4096");
+      f.maxBytes = m.get<std::size_t>();
+    }
+  }
+
+  Collider collider(const Json& j, const Where& w) {
+    object(j, w);
+    onlyKeys(j, w, {"shape", "size", "trigger", "body", "3d", "depth"});
+    Collider c;
+    if (j.contains("shape")) {
+      std::string s = text(j["shape"], w.at("shape"));
+      if (s == "box") c.shape = ColliderShape::Box;
+      else if (s == "circle") c.shape = ColliderShape::Circle;
+      else w.at("shape").fail("expected \"box\" or \"circle\"");
+    }
+    if (!j.contains("size")) w.fail("missing \"size\"");
+    c.size = vector2(j["size"], w.at("size"));
+    if (!(c.size.x > 0) || !(c.size.y > 0)) w.at("size").fail("a collider's size must be positive");
+    if (j.contains("trigger")) c.trigger = boolean(j["trigger"], w.at("trigger"));
+    if (j.contains("3d")) c.is3D = boolean(j["3d"], w.at("3d"));
+    if (j.contains("depth")) {
+      c.depth = number(j["depth"], w.at("depth"));
+      if (!(c.depth > 0)) w.at("depth").fail("a collider's depth must be positive");
+    }
+    if (j.contains("body")) {
+      std::string b = text(j["body"], w.at("body"));
+      if (b == "static") c.body = BodyType::Static;
+      else if (b == "kinematic") c.body = BodyType::Kinematic;
+      else if (b == "dynamic") c.body = BodyType::Dynamic;
+      else w.at("body").fail("expected \"static\", \"kinematic\" or \"dynamic\"");
+    }
+    return c;
+  }
+
+  void components(const Json& j, const Where& w, Object& o) {
+    if (!j.is_array()) w.fail("expected an array");
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      Where cw = w.at(i);
+      object(j[i], cw);
+      onlyKeys(j[i], cw, {"type", "fields", "enabled", "notes"});
+      if (!j[i].contains("type")) cw.fail("missing \"type\"");
+      std::string typeName = text(j[i]["type"], cw.at("type"));
+      const ComponentType* type = engine_.registry().find(typeName);
+      if (!type) cw.at("type").fail("unknown component type \"" + typeName + "\"");
+      auto c = type->create();
+      c->setTypeName(typeName);
+      if (j[i].contains("enabled")) c->setEnabled(boolean(j[i]["enabled"], cw.at("enabled")));
+      Component& added = o.addComponent(std::move(c));
+      if (j[i].contains("fields")) {
+        object(j[i]["fields"], cw.at("fields"));
+        fields_.push_back({&added, type, j[i]["fields"], cw.at("fields")});
+      }
+    }
+  }
+
+  // Widget bindings and field values name other objects, so they wait until all exist.
+  void applyFields(PendingFields& p) {
+    for (auto& [key, value] : p.fields.items()) {
+      auto it = p.type->fields.find(key);
+      if (it == p.type->fields.end())
+        p.where.at(key).fail("unknown field \"" + key + "\" of " + p.type->name);
+      if (auto error = it->second(*p.component, value, *this); !error.empty())
+        p.where.at(key).fail(error);
+    }
+  }
+
+  void applyBindings(PendingBindings& b) {
+    for (std::size_t i = 0; i < b.list.size(); ++i) {
+      Where w = b.where.at(i);
+      std::string spec = text(b.list[i], w);
+      b.target->push_back(binding(spec, w));
+    }
+  }
+
+  Binding binding(const std::string& spec, const Where& w) {
+    std::string objectPart, call = spec;
+    if (auto colon = spec.find(':'); colon != std::string::npos) {
+      objectPart = spec.substr(0, colon);
+      call = spec.substr(colon + 1);
+    }
+    auto dot = call.find('.');
+    if (dot == std::string::npos)
+      w.fail("expected \"Type.Operation\" or \"object:Type.Operation\", got \"" + spec + "\"");
+    std::string typeName = call.substr(0, dot), opName = call.substr(dot + 1);
+    const ComponentType* type = engine_.registry().find(typeName);
+    if (!type) w.fail("unknown component type \"" + typeName + "\"");
+    auto op = type->operations.find(opName);
+    if (op == type->operations.end())
+      w.fail(typeName + " has no operation \"" + opName + "\"");
+    Component* target = nullptr;
+    auto matches = [&](Object& o) {
+      for (auto& c : o.components())
+        if (c->typeName() == typeName) return c.get();
+      return static_cast<Component*>(nullptr);
+    };
+    if (!objectPart.empty()) {
+      std::string error;
+      Object* o = resolve(objectPart, error);
+      if (!o) w.fail(error);
+      target = matches(*o);
+      if (!target) w.fail("object \"" + o->path() + "\" carries no " + typeName);
+    } else {
+      scene_.forEachObject([&](Object& o) {
+        if (!target) target = matches(o);
+      });
+      if (!target) w.fail("no " + typeName + " in the scene for \"" + spec + "\"");
+    }
+    return Binding{spec, ComponentRef<Component>(target, target->object().liveness()), op->second};
+  }
+
+  Engine& engine_;
+  Scene& scene_;
+  std::filesystem::path baseDir_;
+  std::vector<PendingFields> fields_;
+  std::vector<PendingBindings> bindings_;
+  struct PendingRef {
+    ObjectRef* target;
+    std::string name;
+    Where where;
+  };
+  std::vector<PendingRef> refs_;
+  int depth_ = 0;
+};
+
+}  // namespace
+
+LoadedScene loadSceneFromText(Engine& engine, const std::string& source, const std::string& label,
+                              const std::string& sceneName, const std::filesystem::path& baseDir) {
+  LoadedScene result;
+  auto scene = std::make_unique<Scene>(engine, sceneName);
+  try {
+    Json root;
+    try {
+      root = Json::parse(source, nullptr, true, /*ignore_comments=*/true);
+    } catch (const Json::parse_error& e) {
+      throw LoadFault{label + ": malformed JSON: " + e.what()};
+    }
+    Loader loader(engine, *scene, baseDir);
+    loader.loadRoot(root, Where{label, ""});
+    result.scene = std::move(scene);
+  } catch (const LoadFault& fault) {
+    result.error = fault.message;
+  } catch (const std::exception& e) {
+    result.error = label + ": " + e.what();
+  }
+  return result;
+}
+
+LoadedScene loadSceneFromFile(Engine& engine, const std::filesystem::path& file,
+                              const std::string& sceneName) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return {nullptr, file.string() + ": cannot be read"};
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return loadSceneFromText(engine, ss.str(), file.string(), sceneName, file.parent_path());
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+// Scenes as data: the JSON scene loader. A scene file lists objects; an object entry may
+// instead be {"include": "levels/level06.json"}, a file of its own that holds one object under
+// "object" (and, for a level, its "solution" and "wrong" scripts, which the loader leaves to
+// the walkthrough). The format is documented in README.md.
+//
+// A bad file is refused whole with one message: the file, the JSON pointer of the fault, and
+// what is wrong. Nothing half-loads.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/scene.h"
+
+namespace engine {
+
+class Engine;
+
+struct LoadedScene {
+  std::unique_ptr<Scene> scene;  // null on failure
+  std::string error;             // "file: /objects/3/name: what is wrong"
+};
+
+LoadedScene loadSceneFromFile(Engine& engine, const std::filesystem::path& file,
+                              const std::string& sceneName);
+// `label` names the text in messages; includes are looked up relative to `baseDir`.
+LoadedScene loadSceneFromText(Engine& engine, const std::string& text, const std::string& label,
+                              const std::string& sceneName,
+                              const std::filesystem::path& baseDir = ".");
+
+}  // namespace engine

@@ -1,0 +1,164 @@
+#include "engine/ui_router.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/engine.h"
+#include "engine/scene.h"
+
+namespace engine {
+
+namespace {
+
+bool isWidget(const Object& o) {
+  if (o.button || o.input) return true;
+  return o.image && o.image->blocksPointer &&
+         (!o.image->emoji.empty() || o.image->shape != ShapeKind::None);
+}
+
+Object* topmost(Scene& scene, Vec2 p, bool (*eligible)(const Object&),
+                bool (*contains)(const Object&, Vec2)) {
+  Object* hit = nullptr;
+  scene.forEachObject([&](Object& o) {
+    if (eligible(o) && o.shownInScene() && !isBeingDestroyed(o) && contains(o, p)) hit = &o;
+  });
+  return hit;
+}
+
+void showFieldText(const InputField& field) {
+  if (auto* t = field.textObject.get(); t && t->text) t->text->text = field.text;
+}
+
+// Length of the UTF-8 sequence a lead byte starts, or 0 for a byte that cannot lead one.
+std::size_t sequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead >> 5) == 0x6) return 2;
+  if ((lead >> 4) == 0xE) return 3;
+  if ((lead >> 3) == 0x1E) return 4;
+  return 0;
+}
+
+}  // namespace
+
+bool rectContains(const Object& o, Vec2 p) {
+  Vec3 c = o.worldPosition();
+  Vec2 s = o.worldScale();
+  float hw = std::abs(o.size.x * s.x) / 2, hh = std::abs(o.size.y * s.y) / 2;
+  return hw > 0 && hh > 0 && std::abs(p.x - c.x) <= hw && std::abs(p.y - c.y) <= hh;
+}
+
+Object* UiRouter::hitWidget(Scene& scene, Vec2 p) {
+  Object* hit = topmost(scene, p, [](const Object& o) { return isWidget(o); }, rectContains);
+  for (Object* o = hit; o; o = o->parent())
+    if (o->button || o->input) return o;
+  return nullptr;
+}
+
+Object* UiRouter::hitCollider(Scene& scene, Vec2 p) {
+  return topmost(
+      scene, p, [](const Object& o) { return o.collider.has_value(); },
+      [](const Object& o, Vec2 q) {
+        return o.collider->contains(o.worldPosition(), o.worldScale(), q);
+      });
+}
+
+void UiRouter::sceneChanged() {
+  pressed_ = {};
+  dragged_ = {};
+  focused_ = {};
+}
+
+void UiRouter::processInput(Engine& engine, Scene& scene) {
+  for (const auto& e : engine.input().pointerEvents()) {
+    Vec3 w = engine.camera().screenToWorld({e.screen.x, e.screen.y, 0});
+    if (e.kind == PointerEvent::Kind::Down)
+      pointerDown(engine, scene, {w.x, w.y});
+    else
+      pointerUp(scene, {w.x, w.y});
+  }
+  editField(engine);
+}
+
+void UiRouter::pointerDown(Engine&, Scene& scene, Vec2 p) {
+  Object* target = hitWidget(scene, p);
+  pressed_ = ObjectRef(target);
+  if (target && target->input) focused_ = ObjectRef(target);
+  else if (target) focused_ = {};
+  if (target && target->button && target->button->interactable) invokeAll(target->button->down);
+  dragged_ = ObjectRef(hitCollider(scene, p));
+}
+
+void UiRouter::pointerUp(Scene& scene, Vec2 p) {
+  Object* pressed = pressed_.get();
+  pressed_ = {};
+  dragged_ = {};
+  if (!pressed || !pressed->button || !pressed->button->interactable) return;
+  // Copy: a binding may change the button's own bindings.
+  auto up = pressed->button->up;
+  invokeAll(up);
+  if (pressed->button && hitWidget(scene, p) == pressed && pressed->shownInScene())
+    invokeAll(std::vector<Binding>(pressed->button->click));
+}
+
+void UiRouter::editField(Engine& engine) {
+  Object* field = focused_.get();
+  if (!field || !field->input || !field->shownInScene()) return;
+  auto& input = *field->input;
+  bool changed = false;
+  if (!engine.input().typedText().empty()) {
+    appendTyped(input.text, engine.input().typedText(), input.maxBytes);
+    changed = true;
+  }
+  for (Key k : engine.input().keys()) {
+    if (k == Key::Backspace) {
+      removeLastCharacter(input.text);
+      changed = true;
+    }
+  }
+  if (changed) showFieldText(input);
+  if (engine.input().keyWentDown(Key::Enter)) invokeAll(std::vector<Binding>(input.confirm));
+}
+
+void UiRouter::runDrag(Scene&) {
+  Object* o = dragged_.get();
+  if (!o || !o->shownInScene() || isBeingDestroyed(*o)) return;
+  for (auto& c : o->components())
+    if (c->progress().started && c->enabled()) c->onDrag();
+}
+
+void appendTyped(std::string& text, const std::string& typed, std::size_t maxBytes) {
+  std::size_t i = 0;
+  while (i < typed.size()) {
+    auto lead = static_cast<unsigned char>(typed[i]);
+    std::size_t n = sequenceLength(lead);
+    if (n == 0 || i + n > typed.size()) {  // a stray byte: not text, skip it
+      ++i;
+      continue;
+    }
+    bool valid = true;
+    for (std::size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(typed[i + k]) >> 6) != 0x2) valid = false;
+    if (!valid) {
+      ++i;
+      continue;
+    }
+    if (n == 1 && (lead < 0x20 || lead == 0x7F)) {  // control characters are not typed text
+      ++i;
+      continue;
+    }
+    if (text.size() + n > maxBytes) return;
+    text.append(typed, i, n);
+    i += n;
+  }
+}
+
+void removeLastCharacter(std::string& text) {
+  while (!text.empty()) {
+    auto last = static_cast<unsigned char>(text.back());
+    text.pop_back();
+    if ((last >> 6) != 0x2) return;  // removed a lead or a single byte: one character gone
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// The UI widgets a scene object can carry: a text element, an image element (also the drawing
+// of sprites and shapes), a button with its event bindings, and an input field.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/binding.h"
+#include "engine/handle.h"
+#include "engine/math.h"
+
+namespace engine {
+
+enum class Align { Left, Center, Right };
+
+struct TextElement {
+  std::string text;
+  float fontSize = 40;
+  Color color{0.1f, 0.1f, 0.15f, 1};
+  Align align = Align::Center;
+  bool bold = false;
+};
+
+enum class ShapeKind { None, Rect, Ellipse };
+
+// What an object draws under its text: an emoji sprite, a shape, or both (the shape behind).
+// `color` is the image element's colour: it fills the shape and tints the sprite.
+struct ImageElement {
+  Color color{1, 1, 1, 1};
+  ShapeKind shape = ShapeKind::None;
+  float cornerRadius = 0;
+  Color outline{0, 0, 0, 0};
+  float outlineWidth = 0;
+  std::string emoji;  // one emoji, drawn to fill the object's size
+  bool blocksPointer = true;  // false lets presses through to what lies below
+};
+
+struct Button {
+  std::vector<Binding> click;  // down and up on this button
+  std::vector<Binding> down;   // pointer went down on it
+  std::vector<Binding> up;     // the pointer that went down on it came up, anywhere
+  bool interactable = true;
+};
+
+// A single-line field. What the player types shows in the text element of `textObject`, which
+// is where the game reads it; `confirm` runs when the player presses Enter in the field.
+struct InputField {
+  ObjectRef textObject;
+  std::string text;
+  std::string placeholder;
+  std::size_t maxBytes = 64;
+  std::vector<Binding> confirm;
+};
+
+}  // namespace engine

@@ -1,0 +1,9 @@
+#include "menus/register.h"
+
+#include "engine/registry.h"
+
+namespace menus {
+
+void registerTypes(engine::Registry& /*registry*/) {}
+
+}  // namespace menus
