@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/register_types.h"
+#include "app/systems.h"
 #include "engine/scene_loader.h"
 
 namespace app {
@@ -16,6 +17,7 @@ engine::Registry& registered(engine::Registry& r) {
 
 HeadlessGame::HeadlessGame(std::filesystem::path assets)
     : engine(registered(registry), store, device, audio) {
+  installSystems(engine);
   if (!assets.empty()) {
     engine.addScene("Home", assets / "scenes" / "home.json");
     engine.addScene("Game Scene", assets / "scenes" / "game_scene.json");

@@ -1,0 +1,322 @@
+#include "app/script_runner.h"
+
+#include <charconv>
+#include <istream>
+#include <sstream>
+
+#include "app/headless_game.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+constexpr int kDragFrames = 20;
+
+// Splits a line into words; "double quotes" make one word and may hold \" and \\.
+bool tokenize(const std::string& line, std::vector<std::string>& words, std::string& error) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+    } else if (c == '#') {
+      break;
+    } else if (c == '"') {
+      std::string word;
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+          word += line[i + 1];
+          i += 2;
+        } else if (line[i] == '"') {
+          closed = true;
+          ++i;
+          break;
+        } else {
+          word += line[i++];
+        }
+      }
+      if (!closed) {
+        error = "a quoted text is not closed";
+        return false;
+      }
+      words.push_back(word);
+    } else {
+      std::size_t end = line.find_first_of(" \t\r", i);
+      if (end == std::string::npos) end = line.size();
+      words.push_back(line.substr(i, end - i));
+      i = end;
+    }
+  }
+  return true;
+}
+
+bool toInt(const std::string& s, long& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool toFloat(const std::string& s, float& out) {
+  try {
+    std::size_t used = 0;
+    out = std::stof(s, &used);
+    return used == s.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+std::string checkShape(const ScriptStep& s) {
+  const auto& a = s.args;
+  auto n = a.size();
+  if (s.verb == "tap") {
+    if (n == 1) return {};
+    long k;
+    if (n == 2 && a[1].size() > 1 && a[1][0] == 'x' && toInt(a[1].substr(1), k) && k > 0) return {};
+    return "expected: tap OBJECT [xN]";
+  }
+  if (s.verb == "press") return n == 1 ? "" : "expected: press OBJECT";
+  if (s.verb == "release") return n == 0 ? "" : "expected: release";
+  if (s.verb == "hold") {
+    long k;
+    return n == 2 && toInt(a[1], k) && k >= 0 ? "" : "expected: hold OBJECT FRAMES";
+  }
+  if (s.verb == "type") return n == 2 ? "" : "expected: type FIELD \"text\"";
+  if (s.verb == "key") {
+    if (n == 1 && (a[0] == "back" || a[0] == "enter" || a[0] == "backspace" || a[0] == "a"))
+      return {};
+    return "expected: key back|enter|backspace|a";
+  }
+  if (s.verb == "shake") return n == 0 ? "" : "expected: shake";
+  if (s.verb == "drag") {
+    float f;
+    if (n == 3 && a[1] == "onto") return {};
+    if (n == 4 && a[1] == "to" && toFloat(a[2], f) && toFloat(a[3], f)) return {};
+    return "expected: drag OBJECT to X Y, or drag OBJECT onto OBJECT";
+  }
+  if (s.verb == "wait") {
+    long k;
+    return n == 1 && toInt(a[0], k) && k >= 0 ? "" : "expected: wait FRAMES";
+  }
+  if (s.verb == "expect") {
+    if (n == 2 && (a[0] == "shown" || a[0] == "hidden")) return {};
+    long k;
+    if (n == 4 && a[0] == "key" && a[2] == "=" && toInt(a[3], k)) return {};
+    if (n == 2 && a[0] == "log") return {};
+    if (n == 3 && a[0] == "text") return {};
+    return "expected: expect shown|hidden OBJECT, expect key KEY = VALUE, expect log \"line\", "
+           "or expect text OBJECT \"text\"";
+  }
+  return "unknown step \"" + s.verb + "\"";
+}
+
+class Runner {
+ public:
+  Runner(HeadlessGame& game, const engine::LogCapture& log) : game_(game), log_(log) {}
+
+  ScriptOutcome run(const std::vector<ScriptStep>& steps) {
+    for (const auto& s : steps) {
+      line_ = s.line;
+      std::string failure = step(s);
+      if (!failure.empty()) {
+        auto kind = s.verb == "expect" ? ScriptOutcome::Kind::CheckFailed
+                                       : ScriptOutcome::Kind::BadScript;
+        return {kind, s.line, "line " + std::to_string(s.line) + ": " + failure};
+      }
+      if (auto& fatal = game_.engine.fatalError())
+        return {ScriptOutcome::Kind::BadScript, s.line,
+                "line " + std::to_string(s.line) + ": " + *fatal};
+    }
+    return {};
+  }
+
+ private:
+  // The object a script names: a path, or a name that only one object has.
+  engine::Object* find(const std::string& ref, std::string& error) {
+    auto* scene = game_.engine.scene();
+    if (!scene) {
+      error = "no scene is loaded";
+      return nullptr;
+    }
+    if (ref.find('/') != std::string::npos) {
+      auto* o = scene->find(ref);
+      if (!o) error = "no object at path \"" + ref + "\"";
+      return o;
+    }
+    auto all = scene->findAllNamed(ref);
+    if (all.empty()) error = "no object is named \"" + ref + "\"";
+    if (all.size() > 1)
+      error = "several objects are named \"" + ref + "\"; use a path such as \"" +
+              all[0]->path() + "\"";
+    return all.size() == 1 ? all[0] : nullptr;
+  }
+
+  engine::Vec2 screenOf(const engine::Object& o) {
+    return game_.engine.camera().worldToScreen(o.worldPosition());
+  }
+
+  void frames(long n) {
+    for (long i = 0; i < n; ++i) game_.engine.step(kFrame);
+  }
+
+  std::string step(const ScriptStep& s) {
+    auto& input = game_.engine.input();
+    const auto& a = s.args;
+    std::string error;
+    if (s.verb == "wait") {
+      long n;
+      toInt(a[0], n);
+      frames(n);
+      return {};
+    }
+    if (s.verb == "release") {
+      input.pointerUp(input.pointerPosition());
+      frames(1);
+      return {};
+    }
+    if (s.verb == "key") {
+      engine::Key k = a[0] == "back"    ? engine::Key::Back
+                      : a[0] == "enter" ? engine::Key::Enter
+                      : a[0] == "a"     ? engine::Key::A
+                                        : engine::Key::Backspace;
+      input.keyDown(k);
+      frames(1);
+      return {};
+    }
+    if (s.verb == "shake") {
+      input.setAcceleration({2.5f, 0, 0});
+      frames(1);
+      input.setAcceleration({0, -1, 0});
+      frames(1);
+      return {};
+    }
+    if (s.verb == "expect") return expect(s);
+
+    auto* o = find(a[0], error);
+    if (!o) return error;
+    if (s.verb == "tap") {
+      long times = 1;
+      if (a.size() == 2) toInt(a[1].substr(1), times);
+      for (long i = 0; i < times; ++i) {
+        auto p = screenOf(*o);
+        input.pointerDown(p);
+        frames(1);
+        input.pointerUp(p);
+        frames(1);
+      }
+    } else if (s.verb == "press") {
+      input.pointerDown(screenOf(*o));
+      frames(1);
+    } else if (s.verb == "hold") {
+      long n;
+      toInt(a[1], n);
+      auto p = screenOf(*o);
+      input.pointerDown(p);
+      frames(n);
+      input.pointerUp(p);
+      frames(1);
+    } else if (s.verb == "type") {
+      auto p = screenOf(*o);
+      input.pointerDown(p);
+      frames(1);
+      input.pointerUp(p);
+      frames(1);
+      input.typeText(a[1]);
+      frames(1);
+      input.keyDown(engine::Key::Enter);
+      frames(1);
+    } else if (s.verb == "drag") {
+      engine::Vec2 to;
+      if (a[1] == "onto") {
+        auto* target = find(a[2], error);
+        if (!target) return error;
+        to = screenOf(*target);
+      } else {
+        float x, y;
+        toFloat(a[2], x);
+        toFloat(a[3], y);
+        to = game_.engine.camera().worldToScreen({x, y, 0});
+      }
+      engine::Vec2 from = screenOf(*o);
+      input.pointerDown(from);
+      frames(1);
+      for (int i = 1; i <= kDragFrames; ++i) {
+        float t = static_cast<float>(i) / kDragFrames;
+        input.pointerMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+        frames(1);
+      }
+      input.pointerUp(to);
+      frames(1);
+    }
+    return {};
+  }
+
+  std::string expect(const ScriptStep& s) {
+    const auto& a = s.args;
+    std::string error;
+    if (a[0] == "shown" || a[0] == "hidden") {
+      auto* o = find(a[1], error);
+      if (!o) return error;
+      bool want = a[0] == "shown";
+      if (o->shownInScene() == want) return {};
+      return "expected " + a[1] + " " + a[0] + ", but it is " +
+             (o->shownInScene() ? "shown" : "hidden");
+    }
+    if (a[0] == "key") {
+      long want;
+      toInt(a[3], want);
+      auto got = game_.store.get(a[1]);
+      if (got == want) return {};
+      return "expected stored \"" + a[1] + "\" = " + a[3] + ", but it is " + std::to_string(got);
+    }
+    if (a[0] == "log") {
+      if (log_.contains(a[1])) return {};
+      return "expected the log line \"" + a[1] + "\", but it was not written";
+    }
+    auto* o = find(a[1], error);
+    if (!o) return error;
+    if (!o->text) return "object \"" + a[1] + "\" has no text element";
+    if (o->text->text == a[2]) return {};
+    return "expected " + a[1] + " to read \"" + a[2] + "\", but it reads \"" + o->text->text + "\"";
+  }
+
+  HeadlessGame& game_;
+  const engine::LogCapture& log_;
+  int line_ = 0;
+};
+
+}  // namespace
+
+ScriptOutcome parseScript(std::istream& in, std::vector<ScriptStep>& steps) {
+  std::string text;
+  int number = 0;
+  while (std::getline(in, text)) {
+    ++number;
+    std::vector<std::string> words;
+    std::string error;
+    if (!tokenize(text, words, error))
+      return {ScriptOutcome::Kind::BadScript, number, "line " + std::to_string(number) + ": " + error};
+    if (words.empty()) continue;
+    ScriptStep s{number, words[0], {words.begin() + 1, words.end()}};
+    if (auto shape = checkShape(s); !shape.empty())
+      return {ScriptOutcome::Kind::BadScript, number, "line " + std::to_string(number) + ": " + shape};
+    steps.push_back(std::move(s));
+  }
+  return {};
+}
+
+ScriptOutcome parseScriptText(const std::string& text, std::vector<ScriptStep>& steps) {
+  std::istringstream in(text);
+  return parseScript(in, steps);
+}
+
+ScriptOutcome runScript(HeadlessGame& game, const std::vector<ScriptStep>& steps,
+                        const engine::LogCapture& log) {
+  return Runner(game, log).run(steps);
+}
+
+}  // namespace app
