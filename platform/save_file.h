@@ -3,7 +3,13 @@
 // either the old or the new file, and read so that a damaged file never stops the game.
 //
 // Format and guarantees are described in save_file.cpp. Nothing here logs: results carry the
-// line to log, and the caller (the engine's save scheduler) writes it.
+// line to log, and the caller (the engine's save scheduler) writes it. Neither load() nor save()
+// throws.
+//
+// Beside the file live `<name>.bak` (the previous sound file, loaded when the file is damaged or
+// missing, so a clean start needs both removed), `<name>.tmp` and `<name>.bak.tmp` (only while a
+// save is under way) and `<name>.damaged-N` / `<name>.bak.damaged-N` (damaged files kept aside
+// by load(); never removed here).
 
 #include <cstdint>
 #include <filesystem>
@@ -16,12 +22,16 @@ using StoredValues = std::map<std::string, std::int32_t>;
 
 class FileSystem;
 
+// Files above this are refused without being read, and save() never writes one: no real save
+// comes near it.
+inline constexpr std::uint64_t kMaxSaveFileBytes = 16 * 1024 * 1024;
+
 struct LoadResult {
   enum class Kind {
     Fresh,      // no file: a first run
     Loaded,     // the save file was sound
-    Recovered,  // the save file was damaged, kept aside, and the backup loaded
-    Reset,      // the save file was damaged, kept aside, and no good backup: starting fresh
+    Recovered,  // the save file was damaged (and kept aside) or missing, and the backup loaded
+    Reset,      // the save file was damaged or unreadable, and no good backup: starting fresh
   };
   Kind kind = Kind::Fresh;
   StoredValues values;
@@ -40,10 +50,13 @@ class SaveFile {
   SaveFile(std::filesystem::path path, FileSystem& fs);
 
   LoadResult load();
-  // Replaces the file with `values`. On failure the previous file is left as it was.
+  // Replaces the file with `values`, creating its folder if needed. On failure the previous file
+  // is left as it was, except when only the final folder sync failed: then the new file is in
+  // place but might not survive a power cut.
   SaveResult save(const StoredValues& values);
 
   const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path backupPath() const;
 
  private:
   std::filesystem::path path_;
