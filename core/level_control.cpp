@@ -8,8 +8,10 @@ namespace core {
 
 void LevelControl::onStart() {
   level = engine().store().get("level");
-  levelText.set(levelLabel(level));
+  // The panel switch turns a stored 0 into level 1; label after it, so a first start reads
+  // "No.1" and not "No.0" above the first level.
   ManageLevels(1);
+  levelText.set(levelLabel(level));
   startGrant();
 }
 

@@ -177,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, HoldTimerTest,
                                            HoldCase{12, false, nullptr, 100}));
 
 TEST_F(GameControlTest, CountIsWrittenIntoTheAnswerTexts) {
+  game.run(1);
   gc().count = -3;
   game.run(1);
   EXPECT_EQ(engine::textOf(&game.object("Count6")), "-3");
