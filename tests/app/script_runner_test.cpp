@@ -1,0 +1,94 @@
+// The input-script language and the headless runner, in-process and as the real executable.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "app/headless_game.h"
+#include "app/script_runner.h"
+#include "engine/log.h"
+
+namespace {
+
+const std::string kData = QM_TEST_DATA;
+
+struct BadLine {
+  const char* script;
+  const char* message;
+};
+
+class BadScriptTest : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(BadScriptTest, IsRefusedNamingTheLine) {
+  std::vector<app::ScriptStep> steps;
+  auto outcome = app::parseScriptText(GetParam().script, steps);
+  EXPECT_EQ(outcome.kind, app::ScriptOutcome::Kind::BadScript);
+  EXPECT_EQ(outcome.message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BadScriptTest,
+    ::testing::Values(BadLine{"tap A\njump B", "line 2: unknown step \"jump\""},
+                      BadLine{"tap A x0", "line 1: expected: tap OBJECT [xN]"},
+                      BadLine{"\n\ntype F \"open", "line 3: a quoted text is not closed"},
+                      BadLine{"wait -1", "line 1: expected: wait FRAMES"},
+                      BadLine{"expect key level 3", "line 1: expected: expect shown|hidden OBJECT, "
+                                                    "expect key KEY = VALUE, expect log \"line\", "
+                                                    "or expect text OBJECT \"text\""}));
+
+TEST(ScriptRunner, ReportsTheFirstFailedCheckWithWhatWasSeen) {
+  engine::LogCapture log;
+  app::HeadlessGame game;
+  ASSERT_FALSE(game.load(kData + "/yes_no.json"));
+  game.run(1);
+  std::vector<app::ScriptStep> steps;
+  ASSERT_EQ(app::parseScriptText("tap No   # wrong\nexpect shown Cross\nexpect key level = 4\n"
+                                 "expect shown Tick\n",
+                                 steps)
+                .kind,
+            app::ScriptOutcome::Kind::Passed);
+  auto outcome = app::runScript(game, steps, log);
+  EXPECT_EQ(outcome.kind, app::ScriptOutcome::Kind::CheckFailed);
+  EXPECT_EQ(outcome.message, "line 3: expected stored \"level\" = 4, but it is 0");
+}
+
+// Runs the real executable and returns its exit status and what it printed.
+std::pair<int, std::string> quillmaze(const std::string& args) {
+  auto exe = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" /
+             "quillmaze";
+  std::string command = exe.string() + " " + args + " 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string out;
+  std::array<char, 512> buf;
+  while (auto n = fread(buf.data(), 1, buf.size(), pipe.get())) out.append(buf.data(), n);
+  int status = pclose(pipe.release());
+  return {WEXITSTATUS(status), out};
+}
+
+TEST(Executable, HelpVersionScriptsAndBadArguments) {
+  struct Case {
+    std::string args;
+    int status;
+    std::string output;
+  };
+  std::string scene = " --headless --scene " + kData + "/yes_no.json --script " + kData;
+  for (const Case& c : std::vector<Case>{
+           {"--help", 0, "Usage: quillmaze"},
+           {"--version", 0, "quillmaze 0."},
+           {scene + "/yes_passes.script", 0, "all 5 steps passed"},
+           {scene + "/no_fails.script", 1, "line 4: expected TruePanel shown, but it is hidden"},
+           {"--frobnicate", 2, "unknown option \"--frobnicate\""},
+           {"--headless --frames many", 2, "--frames needs a whole number"},
+           {"--script x.script", 2, "add --headless"},
+           {"--headless --scene /nonexistent.json", 2, "/nonexistent.json: cannot be read"},
+       }) {
+    auto [status, out] = quillmaze(c.args);
+    EXPECT_EQ(status, c.status) << c.args << "\n" << out;
+    EXPECT_NE(out.find(c.output), std::string::npos) << c.args << "\n" << out;
+  }
+}
+
+}  // namespace
