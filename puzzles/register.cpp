@@ -1,9 +1,51 @@
 #include "puzzles/register.h"
 
+#include "core/game_control.h"
 #include "engine/registry.h"
+#include "puzzles/colour_taps.h"
+#include "puzzles/counting.h"
+#include "puzzles/held_buttons.h"
+#include "puzzles/select_in_order.h"
+#include "puzzles/typed_answers.h"
 
 namespace puzzles {
 
-void registerTypes(engine::Registry& /*registry*/) {}
+namespace {
+
+using core::GameControl;
+
+void registerGameControlOperations(engine::Registry& registry) {
+  auto gc = registry.extend<GameControl>("GameControl");
+  gc.op("Increment", Increment)
+      .op("Decrement", Decrement)
+      .op("Clear", Clear)
+      .op("Count1", Count1)
+      .op("Count5", Count5)
+      .op("Level18", Level18)
+      .op("Level42", Level42)
+      .op("RedCount", RedCount)
+      .op("BlueCount", BlueCount)
+      .op("RedTrapezoidLv61", RedTrapezoidLv61)
+      .op("BlueTrapezoidLv61", BlueTrapezoidLv61)
+      .op("Button1Press", Button1Press)
+      .op("Button1Stop", Button1Stop)
+      .op("Button2Press", Button2Press)
+      .op("Button2Stop", Button2Stop)
+      .op("OnButtonpress", OnButtonpress)
+      .op("OnButtonStop", OnButtonStop);
+  for (const CountCheck& check : countChecks())
+    gc.op(std::string(check.operation),
+          [target = check.target](GameControl& c) { judgeCount(c, target); });
+  for (const TypedAnswer& row : typedAnswers())
+    gc.op(operationName(row), [&row](GameControl& c) { checkTypedAnswer(c, row); });
+}
+
+}  // namespace
+
+void registerTypes(engine::Registry& registry) {
+  registerGameControlOperations(registry);
+  auto order = registry.add<SelectInOrder>("SelectInOrder");
+  SelectInOrder::describe(order);
+}
 
 }  // namespace puzzles

@@ -1,0 +1,49 @@
+#include "tips/tips_control.h"
+
+#include "core/number_text.h"
+#include "engine/engine.h"
+#include "tips/tip_texts.h"
+
+namespace tips {
+
+void TipsControl::onCreate() {
+  TipPanel.setShown(false);
+  auto& store = engine().store();
+  if (store.get("firstTime") == 1) return;
+  // Replaces any count stored before, a daily gift collected first included.
+  store.set("tipsLeft", kFirstRunTips);
+  store.set("firstTime", 1);
+}
+
+void TipsControl::onUpdate() {
+  auto& store = engine().store();
+  level = store.get("level");
+  tipsLeft = store.get("tipsLeft");
+  totalTips.set(core::integerText(store.get("tipsLeft")));
+}
+
+void TipsControl::Tip() {
+  auto& store = engine().store();
+  // From the store, not the frame's copy: another writer may have changed it this frame.
+  tipsLeft = store.get("tipsLeft");
+  if (tipsLeft < kTipCost) {
+    Empty.setShown(true);
+    return;
+  }
+  TipPanel.setShown(true);
+  tipsLeft -= kTipCost;
+  store.set("tipsLeft", tipsLeft);
+  if (auto text = tipText(level)) TipText.set(std::string(*text));
+}
+
+void TipsControl::describe(engine::TypeBuilder<TipsControl>& t) {
+  t.field("level", &TipsControl::level)
+      .field("tipsLeft", &TipsControl::tipsLeft)
+      .field("TipPanel", &TipsControl::TipPanel)
+      .field("TipText", &TipsControl::TipText)
+      .field("totalTips", &TipsControl::totalTips)
+      .field("Empty", &TipsControl::Empty)
+      .op("Tip", &TipsControl::Tip);
+}
+
+}  // namespace tips
