@@ -19,10 +19,12 @@ std::filesystem::path assetFolder(const std::string& given) {
 
 std::filesystem::path defaultSavePath() {
   std::filesystem::path base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) base = xdg;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    base = xdg;
   else if (const char* home = std::getenv("HOME"); home && *home)
     base = std::filesystem::path(home) / ".local" / "share";
-  else base = ".";
+  else
+    base = ".";
   return base / "quillmaze" / "quillmaze" / "progress.save";
 }
 

@@ -43,19 +43,31 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       out = args[++i];
       return true;
     };
-    if (a == "-h" || a == "--help") o.help = true;
-    else if (a == "--version") o.version = true;
-    else if (a == "--headless") o.headless = true;
-    else if (a == "--fullscreen") o.fullscreen = true;
-    else if (a == "--windowed") o.windowed = true;
-    else if (a == "--dev") o.dev = true;
-    else if (a == "--scene") { if (!value(o.scene)) return std::nullopt; }
-    else if (a == "--script") { if (!value(o.script)) return std::nullopt; }
-    else if (a == "--prefs") { if (!value(o.prefs)) return std::nullopt; }
-    else if (a == "--settings") { if (!value(o.settings)) return std::nullopt; }
-    else if (a == "--assets") { if (!value(o.assets)) return std::nullopt; }
-    else if (a == "--log-level") { if (!value(o.logLevel)) return std::nullopt; }
-    else if (a == "--set") {
+    if (a == "-h" || a == "--help")
+      o.help = true;
+    else if (a == "--version")
+      o.version = true;
+    else if (a == "--headless")
+      o.headless = true;
+    else if (a == "--fullscreen")
+      o.fullscreen = true;
+    else if (a == "--windowed")
+      o.windowed = true;
+    else if (a == "--dev")
+      o.dev = true;
+    else if (a == "--scene") {
+      if (!value(o.scene)) return std::nullopt;
+    } else if (a == "--script") {
+      if (!value(o.script)) return std::nullopt;
+    } else if (a == "--prefs") {
+      if (!value(o.prefs)) return std::nullopt;
+    } else if (a == "--settings") {
+      if (!value(o.settings)) return std::nullopt;
+    } else if (a == "--assets") {
+      if (!value(o.assets)) return std::nullopt;
+    } else if (a == "--log-level") {
+      if (!value(o.logLevel)) return std::nullopt;
+    } else if (a == "--set") {
       std::string kv;
       if (!value(kv)) return std::nullopt;
       if (kv.find('=') == std::string::npos || kv.front() == '=') {

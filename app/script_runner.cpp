@@ -123,8 +123,8 @@ class Runner {
       line_ = s.line;
       std::string failure = step(s);
       if (!failure.empty()) {
-        auto kind = s.verb == "expect" ? ScriptOutcome::Kind::CheckFailed
-                                       : ScriptOutcome::Kind::BadScript;
+        auto kind =
+            s.verb == "expect" ? ScriptOutcome::Kind::CheckFailed : ScriptOutcome::Kind::BadScript;
         return {kind, s.line, "line " + std::to_string(s.line) + ": " + failure};
       }
       if (auto& fatal = game_.engine.fatalError())
@@ -150,8 +150,8 @@ class Runner {
     auto all = scene->findAllNamed(ref);
     if (all.empty()) error = "no object is named \"" + ref + "\"";
     if (all.size() > 1)
-      error = "several objects are named \"" + ref + "\"; use a path such as \"" +
-              all[0]->path() + "\"";
+      error = "several objects are named \"" + ref + "\"; use a path such as \"" + all[0]->path() +
+              "\"";
     return all.size() == 1 ? all[0] : nullptr;
   }
 
@@ -299,11 +299,13 @@ ScriptOutcome parseScript(std::istream& in, std::vector<ScriptStep>& steps) {
     std::vector<std::string> words;
     std::string error;
     if (!tokenize(text, words, error))
-      return {ScriptOutcome::Kind::BadScript, number, "line " + std::to_string(number) + ": " + error};
+      return {ScriptOutcome::Kind::BadScript, number,
+              "line " + std::to_string(number) + ": " + error};
     if (words.empty()) continue;
     ScriptStep s{number, words[0], {words.begin() + 1, words.end()}};
     if (auto shape = checkShape(s); !shape.empty())
-      return {ScriptOutcome::Kind::BadScript, number, "line " + std::to_string(number) + ": " + shape};
+      return {ScriptOutcome::Kind::BadScript, number,
+              "line " + std::to_string(number) + ": " + shape};
     steps.push_back(std::move(s));
   }
   return {};

@@ -28,7 +28,8 @@ std::string gameShapedScene() {
     {"name": "Controller", "components": [{"type": "GameControl", "fields": {
         "mark": "Tick", "cross": "Cross", "TruePanel": "TruePanel", "Lv6AnswerText": "Label"}}]},
     {"name": "Sequencer", "components": [{"type": "LevelControl", "fields": {
-        "Levels": [)" + levels + R"(], "levelText": "Label"}}]},
+        "Levels": [)" +
+         levels + R"(], "levelText": "Label"}}]},
     {"name": "Label", "text": ""}, {"name": "Tick", "shown": false},
     {"name": "Cross", "shown": false}, {"name": "TruePanel", "shown": false})" +
          panels + "]}";
@@ -63,8 +64,8 @@ void BM_OneSave(benchmark::State& state) {
   std::filesystem::create_directories(dir);
   platform::SaveFile file(dir / "progress.save");
   platform::StoredValues values;
-  for (const char* k : {"level", "highestLevel", "tipsLeft", "firstTime", "keygiven",
-                        "PreviousDay", "back", "Music", "SoundEffects", "Vibration", "tipsleft"})
+  for (const char* k : {"level", "highestLevel", "tipsLeft", "firstTime", "keygiven", "PreviousDay",
+                        "back", "Music", "SoundEffects", "Vibration", "tipsleft"})
     values[k] = 7;
   for (auto _ : state) {
     values["level"]++;

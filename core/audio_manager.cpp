@@ -26,7 +26,8 @@ void AudioManager::onCreate() {
 }
 
 void AudioManager::Play(const std::string& name) {
-  auto it = std::find_if(sounds.begin(), sounds.end(), [&](const Sound& s) { return s.name == name; });
+  auto it =
+      std::find_if(sounds.begin(), sounds.end(), [&](const Sound& s) { return s.name == name; });
   if (it != sounds.end() && it->source) it->source->play();
 }
 

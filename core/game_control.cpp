@@ -10,10 +10,9 @@ namespace core {
 engine::ComponentRef<GameControl> GameControl::instance;
 
 const std::vector<int>& typedAnswerLevels() {
-  static const std::vector<int> levels = {24, 25, 27, 31, 32, 33, 36, 37, 38, 39, 40,
-                                          43, 45, 46, 47, 48, 49, 51, 52, 53, 54, 55,
-                                          58, 59, 62, 67, 68, 69, 70, 71, 73, 74, 78,
-                                          83, 87, 89, 90, 92, 93, 94, 100, 101, 102, 109};
+  static const std::vector<int> levels = {
+      24, 25, 27, 31, 32, 33, 36, 37, 38, 39, 40, 43, 45, 46, 47, 48, 49, 51, 52,  53,  54,  55,
+      58, 59, 62, 67, 68, 69, 70, 71, 73, 74, 78, 83, 87, 89, 90, 92, 93, 94, 100, 101, 102, 109};
   return levels;
 }
 
@@ -86,9 +85,9 @@ void GameControl::runHoldTimer() {
 
 void GameControl::showCount() {
   const std::string text = integerText(count);
-  for (auto* t : {&Lv6AnswerText, &Lv7AnswerText, &Lv11AnswerText, &Lv13AnswerText,
-                  &Lv14AnswerText, &Lv23AnswerText, &Lv29AnswerText, &Lv30AnswerText,
-                  &Lv50AnswerText, &Lv72AnswerText})
+  for (auto* t :
+       {&Lv6AnswerText, &Lv7AnswerText, &Lv11AnswerText, &Lv13AnswerText, &Lv14AnswerText,
+        &Lv23AnswerText, &Lv29AnswerText, &Lv30AnswerText, &Lv50AnswerText, &Lv72AnswerText})
     t->set(text);
 }
 

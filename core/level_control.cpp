@@ -25,7 +25,9 @@ void LevelControl::startGrant() {
   store.set("keygiven", 1);
 }
 
-void LevelControl::onUpdate() { tipsLeft = engine().store().get("tipsLeft"); }
+void LevelControl::onUpdate() {
+  tipsLeft = engine().store().get("tipsLeft");
+}
 
 void LevelControl::ManageLevels(std::int32_t first) {
   for (std::int32_t i = std::max(first, 0); i <= lastLevel(); ++i) {

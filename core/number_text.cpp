@@ -5,7 +5,9 @@
 
 namespace core {
 
-std::string integerText(std::int32_t value) { return std::to_string(value); }
+std::string integerText(std::int32_t value) {
+  return std::to_string(value);
+}
 
 std::string floatText(float value) {
   if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e15f)
@@ -15,6 +17,8 @@ std::string floatText(float value) {
   return buf;
 }
 
-std::string levelLabel(std::int32_t level) { return "No." + integerText(level); }
+std::string levelLabel(std::int32_t level) {
+  return "No." + integerText(level);
+}
 
 }  // namespace core

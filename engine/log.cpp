@@ -28,7 +28,9 @@ Logger& shared() {
 
 }  // namespace
 
-spdlog::logger& log() { return *shared().logger; }
+spdlog::logger& log() {
+  return *shared().logger;
+}
 
 bool setLogLevel(const std::string& name) {
   auto level = spdlog::level::from_str(name);
@@ -74,13 +76,17 @@ LogCapture::~LogCapture() {
   log().set_level(shared().console->level());
 }
 
-std::vector<std::string> LogCapture::lines() const { return sink_->lines(); }
+std::vector<std::string> LogCapture::lines() const {
+  return sink_->lines();
+}
 
 int LogCapture::count(const std::string& text) const {
   auto all = sink_->lines();
   return static_cast<int>(std::count(all.begin(), all.end(), text));
 }
 
-void LogCapture::clear() { sink_->clear(); }
+void LogCapture::clear() {
+  sink_->clear();
+}
 
 }  // namespace engine

@@ -80,7 +80,9 @@ Component& Object::addComponent(std::unique_ptr<Component> component) {
   return *components_.back();
 }
 
-std::string textOf(const Object* o) { return o && o->text ? o->text->text : std::string(); }
+std::string textOf(const Object* o) {
+  return o && o->text ? o->text->text : std::string();
+}
 
 void setText(const ObjectRef& o, const std::string& text) {
   if (auto* obj = o.get(); obj && obj->text) obj->text->text = text;

@@ -37,7 +37,9 @@ void SaveScheduler::load() {
   savedProgress_ = progressOf(store_);
 }
 
-bool SaveScheduler::progressChanged() const { return progressOf(store_) != savedProgress_; }
+bool SaveScheduler::progressChanged() const {
+  return progressOf(store_) != savedProgress_;
+}
 
 void SaveScheduler::endOfFrame(double now, bool urgent) {
   if (!unsaved()) return;
@@ -49,7 +51,9 @@ void SaveScheduler::endOfFrame(double now, bool urgent) {
   lastFailed_ = !save();
 }
 
-bool SaveScheduler::flush() { return !unsaved() || save(); }
+bool SaveScheduler::flush() {
+  return !unsaved() || save();
+}
 
 bool SaveScheduler::save() {
   auto result = file_.save(store_.values());

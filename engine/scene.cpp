@@ -51,7 +51,9 @@ Scene::~Scene() {
   roots_.clear();
 }
 
-platform::AudioOutput& Scene::audio() const { return engine_.audio(); }
+platform::AudioOutput& Scene::audio() const {
+  return engine_.audio();
+}
 
 Object& Scene::addRoot(std::unique_ptr<Object> object) {
   roots_.push_back(std::move(object));
@@ -91,7 +93,9 @@ std::vector<Object*> Scene::findAllNamed(const std::string& name) const {
   return found;
 }
 
-void Scene::forEachObject(const std::function<void(Object&)>& fn) const { walk(roots_, fn); }
+void Scene::forEachObject(const std::function<void(Object&)>& fn) const {
+  walk(roots_, fn);
+}
 
 void Scene::destroy(Object& object) {
   object.markDestroyRequested();

@@ -21,9 +21,12 @@ struct LoadFault {
 std::string escapeToken(const std::string& key) {
   std::string out;
   for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
   }
   return out;
 }
@@ -164,8 +167,8 @@ class Loader : public RefResolver {
       return nullptr;
     }
     if (all.size() > 1) {
-      error = "several objects are named \"" + ref + "\"; use a path such as \"" +
-              all[0]->path() + "\"";
+      error = "several objects are named \"" + ref + "\"; use a path such as \"" + all[0]->path() +
+              "\"";
       return nullptr;
     }
     return all[0];
@@ -175,10 +178,10 @@ class Loader : public RefResolver {
   std::unique_ptr<Object> build(const Json& j, const Where& w, Object* parent) {
     object(j, w);
     if (j.contains("include")) return include(j, w, parent);
-    onlyKeys(j, w,
-             {"name", "tag", "shown", "position", "rotation", "scale", "size", "image", "text",
-              "button", "input", "collider", "music", "musicVolume", "components", "children",
-              "notes"});
+    onlyKeys(
+        j, w,
+        {"name", "tag", "shown", "position", "rotation", "scale", "size", "image", "text", "button",
+         "input", "collider", "music", "musicVolume", "components", "children", "notes"});
     if (!j.contains("name")) w.fail("missing \"name\"");
     std::string name = text(j["name"], w.at("name"));
     if (name.empty() || name.find_first_of("/:") != std::string::npos)
@@ -189,7 +192,8 @@ class Loader : public RefResolver {
     if (j.contains("position")) o->transform.position = vector3(j["position"], w.at("position"), 0);
     if (j.contains("rotation")) {
       const Json& r = j["rotation"];
-      if (r.is_number()) o->transform.rotation = Quat::fromEulerDegrees(0, 0, number(r, w.at("rotation")));
+      if (r.is_number())
+        o->transform.rotation = Quat::fromEulerDegrees(0, 0, number(r, w.at("rotation")));
       else {
         Vec3 e = vector3(r, w.at("rotation"), 0);
         o->transform.rotation = Quat::fromEulerDegrees(e.x, e.y, e.z);
@@ -241,21 +245,26 @@ class Loader : public RefResolver {
 
   ImageElement image(const Json& j, const Where& w) {
     object(j, w);
-    onlyKeys(j, w, {"color", "shape", "radius", "emoji", "outline", "outlineWidth",
-                    "blocksPointer"});
+    onlyKeys(j, w,
+             {"color", "shape", "radius", "emoji", "outline", "outlineWidth", "blocksPointer"});
     ImageElement im;
     if (j.contains("color")) im.color = color(j["color"], w.at("color"));
     if (j.contains("shape")) {
       std::string s = text(j["shape"], w.at("shape"));
-      if (s == "rect") im.shape = ShapeKind::Rect;
-      else if (s == "ellipse") im.shape = ShapeKind::Ellipse;
-      else w.at("shape").fail("expected \"rect\" or \"ellipse\"");
+      if (s == "rect")
+        im.shape = ShapeKind::Rect;
+      else if (s == "ellipse")
+        im.shape = ShapeKind::Ellipse;
+      else
+        w.at("shape").fail("expected \"rect\" or \"ellipse\"");
     }
     if (j.contains("radius")) im.cornerRadius = number(j["radius"], w.at("radius"));
     if (j.contains("emoji")) im.emoji = text(j["emoji"], w.at("emoji"));
     if (j.contains("outline")) im.outline = color(j["outline"], w.at("outline"));
-    if (j.contains("outlineWidth")) im.outlineWidth = number(j["outlineWidth"], w.at("outlineWidth"));
-    if (j.contains("blocksPointer")) im.blocksPointer = boolean(j["blocksPointer"], w.at("blocksPointer"));
+    if (j.contains("outlineWidth"))
+      im.outlineWidth = number(j["outlineWidth"], w.at("outlineWidth"));
+    if (j.contains("blocksPointer"))
+      im.blocksPointer = boolean(j["blocksPointer"], w.at("blocksPointer"));
     return im;
   }
 
@@ -270,10 +279,14 @@ class Loader : public RefResolver {
     if (j.contains("bold")) t.bold = boolean(j["bold"], w.at("bold"));
     if (j.contains("align")) {
       std::string a = text(j["align"], w.at("align"));
-      if (a == "left") t.align = Align::Left;
-      else if (a == "center") t.align = Align::Center;
-      else if (a == "right") t.align = Align::Right;
-      else w.at("align").fail("expected \"left\", \"center\" or \"right\"");
+      if (a == "left")
+        t.align = Align::Left;
+      else if (a == "center")
+        t.align = Align::Center;
+      else if (a == "right")
+        t.align = Align::Right;
+      else
+        w.at("align").fail("expected \"left\", \"center\" or \"right\"");
     }
     return t;
   }
@@ -291,7 +304,8 @@ class Loader : public RefResolver {
   void button(const Json& j, const Where& w, Button& b) {
     object(j, w);
     onlyKeys(j, w, {"click", "down", "up", "interactable"});
-    if (j.contains("interactable")) b.interactable = boolean(j["interactable"], w.at("interactable"));
+    if (j.contains("interactable"))
+      b.interactable = boolean(j["interactable"], w.at("interactable"));
     if (j.contains("click")) bindingList(j["click"], w.at("click"), b.click);
     if (j.contains("down")) bindingList(j["down"], w.at("down"), b.down);
     if (j.contains("up")) bindingList(j["up"], w.at("up"), b.up);
@@ -318,9 +332,12 @@ class Loader : public RefResolver {
     Collider c;
     if (j.contains("shape")) {
       std::string s = text(j["shape"], w.at("shape"));
-      if (s == "box") c.shape = ColliderShape::Box;
-      else if (s == "circle") c.shape = ColliderShape::Circle;
-      else w.at("shape").fail("expected \"box\" or \"circle\"");
+      if (s == "box")
+        c.shape = ColliderShape::Box;
+      else if (s == "circle")
+        c.shape = ColliderShape::Circle;
+      else
+        w.at("shape").fail("expected \"box\" or \"circle\"");
     }
     if (!j.contains("size")) w.fail("missing \"size\"");
     c.size = vector2(j["size"], w.at("size"));
@@ -333,10 +350,14 @@ class Loader : public RefResolver {
     }
     if (j.contains("body")) {
       std::string b = text(j["body"], w.at("body"));
-      if (b == "static") c.body = BodyType::Static;
-      else if (b == "kinematic") c.body = BodyType::Kinematic;
-      else if (b == "dynamic") c.body = BodyType::Dynamic;
-      else w.at("body").fail("expected \"static\", \"kinematic\" or \"dynamic\"");
+      if (b == "static")
+        c.body = BodyType::Static;
+      else if (b == "kinematic")
+        c.body = BodyType::Kinematic;
+      else if (b == "dynamic")
+        c.body = BodyType::Dynamic;
+      else
+        w.at("body").fail("expected \"static\", \"kinematic\" or \"dynamic\"");
     }
     return c;
   }
@@ -394,8 +415,7 @@ class Loader : public RefResolver {
     const ComponentType* type = engine_.registry().find(typeName);
     if (!type) w.fail("unknown component type \"" + typeName + "\"");
     auto op = type->operations.find(opName);
-    if (op == type->operations.end())
-      w.fail(typeName + " has no operation \"" + opName + "\"");
+    if (op == type->operations.end()) w.fail(typeName + " has no operation \"" + opName + "\"");
     Component* target = nullptr;
     auto matches = [&](Object& o) {
       for (auto& c : o.components())

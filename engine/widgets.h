@@ -33,7 +33,7 @@ struct ImageElement {
   float cornerRadius = 0;
   Color outline{0, 0, 0, 0};
   float outlineWidth = 0;
-  std::string emoji;  // one emoji, drawn to fill the object's size
+  std::string emoji;          // one emoji, drawn to fill the object's size
   bool blocksPointer = true;  // false lets presses through to what lies below
 };
 

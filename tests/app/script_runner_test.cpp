@@ -35,9 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"tap A x0", "line 1: expected: tap OBJECT [xN]"},
                       BadLine{"\n\ntype F \"open", "line 3: a quoted text is not closed"},
                       BadLine{"wait -1", "line 1: expected: wait FRAMES"},
-                      BadLine{"expect key level 3", "line 1: expected: expect shown|hidden OBJECT, "
-                                                    "expect key KEY = VALUE, expect log \"line\", "
-                                                    "or expect text OBJECT \"text\""}));
+                      BadLine{"expect key level 3",
+                              "line 1: expected: expect shown|hidden OBJECT, "
+                              "expect key KEY = VALUE, expect log \"line\", "
+                              "or expect text OBJECT \"text\""}));
 
 TEST(ScriptRunner, ReportsTheFirstFailedCheckWithWhatWasSeen) {
   engine::LogCapture log;

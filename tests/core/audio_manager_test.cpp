@@ -11,7 +11,8 @@ class AudioManagerTest : public ::testing::Test {
  protected:
   core::AudioManager& load(const char* sounds) {
     auto error = game.loadText(std::string(R"({"objects": [{"name": "Bank", "components": [
-        {"type": "AudioManager", "fields": {"sounds": )") + sounds + "}}]}]}");
+        {"type": "AudioManager", "fields": {"sounds": )") +
+                               sounds + "}}]}]}");
     EXPECT_FALSE(error) << *error;
     game.run(1);
     return *game.engine.scene()->findComponent<core::AudioManager>();

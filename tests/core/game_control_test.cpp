@@ -204,7 +204,8 @@ TEST(GameControlInstance, SecondControllerDestroysItselfAndReloadRegistersAnew) 
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(&first->object(), game.engine.scene()->find("A"));
   EXPECT_EQ(game.engine.scene()->find("B"), nullptr);
-  ASSERT_FALSE(game.loadText(R"({"objects": [{"name": "C", "components": [{"type": "GameControl"}]}]})"));
+  ASSERT_FALSE(
+      game.loadText(R"({"objects": [{"name": "C", "components": [{"type": "GameControl"}]}]})"));
   EXPECT_EQ(core::GameControl::instance.get(), nullptr) << "the old scene's controller is gone";
   game.run(1);
   ASSERT_NE(core::GameControl::instance.get(), nullptr);

@@ -22,12 +22,14 @@ std::string sceneWith(int panels) {
     {"name": "Controller", "components": [{"type": "GameControl",
         "fields": {"TruePanel": "TruePanel"}}]},
     {"name": "Sequencer", "components": [{"type": "LevelControl", "fields": {
-        "Levels": [)" + levels + R"(], "levelText": "Label",
+        "Levels": [)" +
+         levels + R"(], "levelText": "Label",
         "insufficient": "Insufficient", "PassedAll": "PassedAll"}}]},
     {"name": "Label", "text": ""},
     {"name": "TruePanel", "shown": false},
     {"name": "Insufficient", "shown": false},
-    {"name": "PassedAll", "shown": false})" + objects + "]}";
+    {"name": "PassedAll", "shown": false})" +
+         objects + "]}";
 }
 
 class LevelControlTest : public ::testing::Test {

@@ -65,9 +65,9 @@ TEST_F(LifecycleTest, CreationStepsAllRunBeforeStartStepsThenFramesInSceneOrder)
        R"(], "children": [{"name": "B", "components": [)" + rec("b") +
        R"(]}]}, {"name": "C", "components": [)" + rec("c") + "]}]}");
   game.run(2);
-  std::vector<std::string> want = {"a.create", "b.create",  "c.create", "a.enable", "a.start",
-                                   "b.enable", "b.start",   "c.enable", "c.start",  "a.focus",
-                                   "b.focus",  "c.focus",   "a.update", "b.update", "c.update",
+  std::vector<std::string> want = {"a.create", "b.create", "c.create", "a.enable", "a.start",
+                                   "b.enable", "b.start",  "c.enable", "c.start",  "a.focus",
+                                   "b.focus",  "c.focus",  "a.update", "b.update", "c.update",
                                    "a.update", "b.update", "c.update"};
   EXPECT_EQ(events, want);
 }
@@ -104,8 +104,8 @@ TEST_F(LifecycleTest, SceneLoadWaitsForTheEndOfTheFrameAndHandlesGoAbsent) {
   auto dir = std::filesystem::temp_directory_path() / "qm_lifecycle_scene";
   std::filesystem::create_directories(dir);
   {
-    std::ofstream(dir / "next.json") << R"({"objects": [{"name": "N", "components": [)" +
-                                            rec("n") + "]}]}";
+    std::ofstream(dir / "next.json")
+        << R"({"objects": [{"name": "N", "components": [)" + rec("n") + "]}]}";
   }
   game.engine.addScene("Next", dir / "next.json");
   load(R"({"objects": [{"name": "A", "components": [)" +

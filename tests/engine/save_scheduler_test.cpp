@@ -26,7 +26,9 @@ class SaveSchedulerTest : public ::testing::Test {
     ASSERT_FALSE(game.loadText(R"({"objects": []})"));
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
-  platform::StoredValues onDisk() { return platform::SaveFile(dir / "progress.save").load().values; }
+  platform::StoredValues onDisk() {
+    return platform::SaveFile(dir / "progress.save").load().values;
+  }
 
   std::filesystem::path dir;
   std::unique_ptr<platform::SaveFile> file;

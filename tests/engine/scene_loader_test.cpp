@@ -78,8 +78,8 @@ TEST(SceneLoader, IncludedFileFaultsNameTheIncludedFile) {
   app::HeadlessGame game;
   auto error = game.load(dir / "main.json");
   ASSERT_TRUE(error);
-  EXPECT_EQ(*error, (dir / "levels" / "one.json").string() +
-                        ": /object/sise: unknown field \"sise\"");
+  EXPECT_EQ(*error,
+            (dir / "levels" / "one.json").string() + ": /object/sise: unknown field \"sise\"");
   EXPECT_EQ(game.engine.scene(), nullptr) << "nothing half-loads";
   std::ofstream(dir / "levels" / "one.json") << R"({"object": {"name": "L1", "size": [1, 1]}})";
   EXPECT_FALSE(game.load(dir / "main.json"));

@@ -73,7 +73,10 @@ TEST_F(UiRouterTest, FieldTakesTypedTextUpToItsLimitAndConfirmsOnEnter) {
   EXPECT_EQ(engine::textOf(&game.object("Typed")), "ab\xc3\xa9");
   input.typeText("123456");
   game.run(1);
-  EXPECT_EQ(game.object("Field").input->text, "ab\xc3\xa9" "1234") << "stops at 8 bytes";
+  EXPECT_EQ(game.object("Field").input->text,
+            "ab\xc3\xa9"
+            "1234")
+      << "stops at 8 bytes";
   input.keyDown(engine::Key::Backspace);
   input.keyDown(engine::Key::Backspace);
   input.keyDown(engine::Key::Backspace);
