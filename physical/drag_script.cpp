@@ -1,0 +1,20 @@
+#include "physical/drag_script.h"
+
+#include "core/game_control.h"
+#include "engine/engine.h"
+#include "engine/object.h"
+
+namespace physical {
+
+void DragScript::onDrag() {
+  // Only a true verdict freezes the pieces; with the cross showing they still move.
+  if (auto* gc = core::GameControl::instance.get(); gc && gc->answer == true) return;
+  engine::Vec2 p = engine().input().pointerPosition();
+  object().setWorldPosition(engine().camera().screenToWorld({p.x, p.y, Distance}));
+}
+
+void DragScript::describe(engine::TypeBuilder<DragScript>& t) {
+  t.field("Distance", &DragScript::Distance);
+}
+
+}  // namespace physical
