@@ -70,4 +70,25 @@ std::string FieldTraits<ImageRef>::parse(const Json& j, RefResolver& r, ImageRef
   return {};
 }
 
+std::string FieldTraits<Color>::parse(const Json& j, RefResolver&, Color& out) {
+  if (j.is_string()) {
+    const std::string s = j.get<std::string>();
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
+        s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+      return "expected a colour \"#rrggbb\" or \"#rrggbbaa\"";
+    auto byte = [&](std::size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f; };
+    out = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
+    return {};
+  }
+  if (!j.is_array() || j.size() < 3 || j.size() > 4) return "expected a colour [r, g, b, a]";
+  float c[4] = {1, 1, 1, 1};
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    if (!j[i].is_number()) return "element " + std::to_string(i) + ": expected a number";
+    c[i] = j[i].get<float>();
+    if (!(c[i] >= 0 && c[i] <= 1)) return "element " + std::to_string(i) + ": expected 0 to 1";
+  }
+  out = {c[0], c[1], c[2], c[3]};
+  return {};
+}
+
 }  // namespace engine

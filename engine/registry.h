@@ -99,6 +99,11 @@ template <>
 struct FieldTraits<ImageRef> {
   static std::string parse(const Json& j, RefResolver& r, ImageRef& out);
 };
+// A colour as scene data writes it: "#rrggbb", "#rrggbbaa" or [r, g, b] / [r, g, b, a] in 0..1.
+template <>
+struct FieldTraits<Color> {
+  static std::string parse(const Json& j, RefResolver&, Color& out);
+};
 
 template <class C>
 struct FieldTraits<ComponentRef<C>> {
