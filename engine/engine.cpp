@@ -51,6 +51,7 @@ void Engine::requestSceneLoad(const std::string& name) { pendingLoad_ = name; }
 
 void Engine::setFocus(bool focused) {
   pendingFocus_ = focused;
+  focused_ = focused;
   if (!focused && saver_) saver_->flush();
 }
 

@@ -59,6 +59,9 @@ class Engine {
 
   void step(float dt);
   void setFocus(bool focused);
+  // Whether the application has focus, as the backend last reported it (true at start). A
+  // component that starts after the focus event went out reads the state here.
+  bool hasFocus() const { return focused_; }
   // The backend calls this when the window's size in pixels changes.
   void setWindowSize(int width, int height);
 
@@ -108,6 +111,7 @@ class Engine {
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   std::unique_ptr<SaveScheduler> saver_;
   std::optional<bool> pendingFocus_ = true;
+  bool focused_ = true;
   bool sizeChanged_ = false;
   float dt_ = 0;
   double elapsed_ = 0;

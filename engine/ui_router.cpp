@@ -72,6 +72,7 @@ void UiRouter::sceneChanged() {
 void UiRouter::processInput(Engine& engine, Scene& scene) {
   for (const auto& e : engine.input().pointerEvents()) {
     Vec3 w = engine.camera().screenToWorld({e.screen.x, e.screen.y, 0});
+    if (overlay_ && overlay_(e.kind, {w.x, w.y})) continue;
     if (e.kind == PointerEvent::Kind::Down)
       pointerDown(engine, scene, {w.x, w.y});
     else

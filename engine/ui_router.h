@@ -7,9 +7,11 @@
 // to the nearest object up from it that has a button or a field. Drags hit-test colliders the
 // same way, separately, as a touch on a physical piece does.
 
+#include <functional>
 #include <optional>
 
 #include "engine/handle.h"
+#include "engine/input.h"
 #include "engine/math.h"
 
 namespace engine {
@@ -28,6 +30,11 @@ class UiRouter {
   void focus(Object* field) { focused_ = ObjectRef(field); }
   Object* dragged() const { return dragged_.get(); }
 
+  // A layer above the scene (the full-screen ads) that sees each pointer event first, with its
+  // canvas point; when it returns true the scene never sees that event.
+  using PointerOverlay = std::function<bool(PointerEvent::Kind kind, Vec2 canvasPoint)>;
+  void setOverlay(PointerOverlay overlay) { overlay_ = std::move(overlay); }
+
   // The topmost shown UI target under a canvas point, bubbled up to a button or a field.
   static Object* hitWidget(Scene& scene, Vec2 canvasPoint);
   static Object* hitCollider(Scene& scene, Vec2 canvasPoint);
@@ -40,6 +47,7 @@ class UiRouter {
   ObjectRef pressed_;
   ObjectRef dragged_;
   ObjectRef focused_;
+  PointerOverlay overlay_;
 };
 
 // Whether the canvas point lies in the object's rectangle (its size times its world scale,
