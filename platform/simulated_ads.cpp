@@ -1,0 +1,349 @@
+#include "platform/simulated_ads.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+constexpr float kCloseSize = 88;
+constexpr float kCloseMargin = 24;
+
+float bannerHeight(BannerSize size) {
+  switch (size) {
+    case BannerSize::Height50:
+      return 50;
+    case BannerSize::Height90:
+      return 90;
+    case BannerSize::Rectangle250:
+      return 250;
+  }
+  return 50;
+}
+
+// The two strip sizes span the screen's width; the rectangle is 300 wide.
+float bannerWidth(BannerSize size) {
+  return size == BannerSize::Rectangle250 ? 300 : kAdScreenWidth;
+}
+
+}  // namespace
+
+SimulatedAds::SimulatedAds(SimulatedAdsConfig config) {
+  configure(std::move(config));
+}
+
+void SimulatedAds::configure(SimulatedAdsConfig config) {
+  config_ = std::move(config);
+  rng_.seed(config_.seed);
+}
+
+AdHandle SimulatedAds::create(AdKind kind, const std::string& placementId, BannerSize size) {
+  AdHandle handle{nextId_++};
+  Ad ad;
+  ad.kind = kind;
+  ad.placementId = placementId;
+  ad.size = size;
+  ads_.emplace(handle.id, std::move(ad));
+  ++created_[index(kind)];
+  return handle;
+}
+
+AdHandle SimulatedAds::createInterstitial(const std::string& placementId) {
+  return create(AdKind::Interstitial, placementId, BannerSize::Height50);
+}
+
+AdHandle SimulatedAds::createRewardedVideo(const std::string& placementId) {
+  return create(AdKind::RewardedVideo, placementId, BannerSize::Height50);
+}
+
+AdHandle SimulatedAds::createBanner(const std::string& placementId, BannerSize size) {
+  return create(AdKind::Banner, placementId, size);
+}
+
+SimulatedAds::Ad* SimulatedAds::find(AdHandle ad) {
+  auto it = ads_.find(ad.id);
+  return it == ads_.end() ? nullptr : &it->second;
+}
+
+const SimulatedAds::Ad* SimulatedAds::find(AdHandle ad) const {
+  auto it = ads_.find(ad.id);
+  return it == ads_.end() ? nullptr : &it->second;
+}
+
+void SimulatedAds::registerWith(AdHandle handle, AdOwner owner) {
+  if (auto* ad = find(handle)) {
+    ad->owner = std::move(owner);
+    ad->registered = true;
+  }
+}
+
+void SimulatedAds::setCallbacks(AdHandle handle, AdCallbacks callbacks) {
+  if (auto* ad = find(handle)) ad->callbacks = std::move(callbacks);
+}
+
+void SimulatedAds::load(AdHandle handle) {
+  auto* ad = find(handle);
+  if (!ad || ad->state == State::Showing) return;
+  ad->state = State::Loading;
+  ad->framesLeft = std::max(config_.framesUntilLoaded, 1);
+}
+
+bool SimulatedAds::isValid(AdHandle handle) const {
+  const auto* ad = find(handle);
+  return ad && (ad->state == State::Loaded || ad->state == State::Showing) && ad->valid;
+}
+
+bool SimulatedAds::fills() {
+  switch (config_.fill) {
+    case SimulatedAdsConfig::Fill::Always:
+      return true;
+    case SimulatedAdsConfig::Fill::Never:
+      return false;
+    case SimulatedAdsConfig::Fill::Rate:
+      // A draw from the generator itself: the same seed gives the same fills everywhere.
+      return static_cast<double>(rng_()) < config_.fillRate * 4294967296.0;
+  }
+  return false;
+}
+
+bool SimulatedAds::show(AdHandle handle) {
+  auto* ad = find(handle);
+  if (!ad || ad->kind == AdKind::Banner || ad->state != State::Loaded) return false;
+  ad->state = State::Showing;
+  ad->shownAt = ++showCounter_;
+  ad->playedSeconds = 0;
+  ++shown_[index(ad->kind)];
+  queue(handle, Event::Impression);
+  return true;
+}
+
+bool SimulatedAds::placeBanner(AdHandle handle, float x, float y) {
+  auto* ad = find(handle);
+  if (!ad || ad->kind != AdKind::Banner) return false;
+  if (ad->state != State::Loaded && ad->state != State::Showing) return false;
+  ad->place = {x, y, bannerWidth(ad->size), bannerHeight(ad->size)};
+  if (ad->state == State::Loaded) {
+    ad->state = State::Showing;
+    ad->shownAt = ++showCounter_;
+    ++shown_[index(ad->kind)];
+  }
+  if (!ad->impressionLogged) {
+    ad->impressionLogged = true;
+    queue(handle, Event::Impression);
+  }
+  return true;
+}
+
+bool SimulatedAds::showBannerAtTop(AdHandle ad) {
+  return placeBanner(ad, 0, 0);
+}
+
+bool SimulatedAds::showBannerAtBottom(AdHandle handle) {
+  const auto* ad = find(handle);
+  float h = ad ? bannerHeight(ad->size) : 0;
+  return placeBanner(handle, 0, kAdScreenHeight - h);
+}
+
+bool SimulatedAds::showBannerAt(AdHandle ad, float x, float y) {
+  return placeBanner(ad, x, y);
+}
+
+void SimulatedAds::dispose(AdHandle handle) {
+  ads_.erase(handle.id);
+  if (press_ && press_->ad == handle) press_.reset();
+}
+
+void SimulatedAds::queue(AdHandle ad, Event event, std::string error) {
+  queue_.push_back({ad, event, std::move(error)});
+}
+
+void SimulatedAds::step(float dt) {
+  for (auto& [id, ad] : ads_) {
+    AdHandle handle{id};
+    if (ad.state == State::Loading && --ad.framesLeft <= 0) {
+      if (fills()) {
+        ad.state = State::Loaded;
+        ad.valid = config_.valid;
+        queue(handle, Event::Loaded);
+      } else {
+        ad.state = State::Failed;
+        queue(handle, Event::Failed, config_.errorText);
+      }
+    } else if (ad.state == State::Showing && ad.kind == AdKind::RewardedVideo) {
+      ad.playedSeconds += dt;
+      if (!ad.rewardDecided && ad.playedSeconds >= config_.videoSeconds) {
+        ad.rewardDecided = true;
+        queue(handle, Event::RewardValidated);
+      }
+    }
+  }
+  std::vector<Pending> due;
+  due.swap(queue_);
+  for (const auto& p : due) deliver(p);
+}
+
+void SimulatedAds::deliver(const Pending& p) {
+  const Ad* ad = find(p.ad);
+  // Delivery goes through the registered object: without one, or once it is gone, nothing runs.
+  if (!ad || !ad->registered || ad->owner.expired()) return;
+  const AdCallbacks& c = ad->callbacks;
+  // A copy: the callback may dispose its own ad, and with it the callbacks.
+  std::function<void()> call;
+  switch (p.event) {
+    case Event::Loaded:
+      call = c.loaded;
+      break;
+    case Event::Failed:
+      if (c.failedToLoad) {
+        auto failed = c.failedToLoad;
+        failed(p.error);
+      }
+      return;
+    case Event::Impression:
+      call = c.impression;
+      break;
+    case Event::Clicked:
+      call = c.clicked;
+      break;
+    case Event::RewardValidated:
+      call = c.rewardValidated;
+      break;
+    case Event::RewardNotValidated:
+      call = c.rewardNotValidated;
+      break;
+    case Event::Closed:
+      call = c.closed;
+      break;
+    case Event::ActivityDestroyed:
+      call = c.activityDestroyed;
+      break;
+  }
+  if (call) call();
+}
+
+std::optional<SimulatedAds::State> SimulatedAds::state(AdHandle handle) const {
+  const auto* ad = find(handle);
+  if (!ad) return std::nullopt;
+  return ad->state;
+}
+
+AdCard SimulatedAds::cardOf(AdHandle handle, const Ad& ad) const {
+  AdCard card;
+  card.ad = handle;
+  card.kind = ad.kind;
+  card.placementId = ad.placementId;
+  card.rect = {0, 0, kAdScreenWidth, kAdScreenHeight};
+  card.closeButton = {kAdScreenWidth - kCloseMargin - kCloseSize, kCloseMargin, kCloseSize,
+                      kCloseSize};
+  if (ad.kind == AdKind::RewardedVideo) {
+    float left = config_.videoSeconds - static_cast<float>(ad.playedSeconds);
+    card.secondsLeft = std::max(left, 0.0f);
+    card.closable = ad.rewardDecided || card.secondsLeft <= 0;
+  }
+  return card;
+}
+
+std::vector<AdCard> SimulatedAds::cards() const {
+  std::vector<std::pair<std::uint64_t, AdCard>> shown;
+  for (const auto& [id, ad] : ads_)
+    if (ad.kind != AdKind::Banner && ad.state == State::Showing)
+      shown.emplace_back(ad.shownAt, cardOf(AdHandle{id}, ad));
+  std::sort(shown.begin(), shown.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<AdCard> result;
+  for (auto& s : shown) result.push_back(std::move(s.second));
+  return result;
+}
+
+std::vector<BannerStrip> SimulatedAds::banners() const {
+  std::vector<std::pair<std::uint64_t, BannerStrip>> shown;
+  for (const auto& [id, ad] : ads_)
+    if (ad.kind == AdKind::Banner && ad.state == State::Showing)
+      shown.emplace_back(ad.shownAt, BannerStrip{AdHandle{id}, ad.placementId, ad.place});
+  std::sort(shown.begin(), shown.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<BannerStrip> result;
+  for (auto& s : shown) result.push_back(std::move(s.second));
+  return result;
+}
+
+const SimulatedAds::Ad* SimulatedAds::topCard(AdHandle* handle) const {
+  const Ad* top = nullptr;
+  for (const auto& [id, ad] : ads_) {
+    if (ad.kind == AdKind::Banner || ad.state != State::Showing) continue;
+    if (!top || ad.shownAt > top->shownAt) {
+      top = &ad;
+      *handle = AdHandle{id};
+    }
+  }
+  return top;
+}
+
+bool SimulatedAds::pointerDown(float x, float y) {
+  AdHandle handle;
+  if (const Ad* card = topCard(&handle)) {
+    press_ = Press{handle, cardOf(handle, *card).closeButton.contains(x, y)};
+    return true;
+  }
+  // The strip shown last lies on top.
+  auto strips = banners();
+  for (auto it = strips.rbegin(); it != strips.rend(); ++it) {
+    if (it->rect.contains(x, y)) {
+      press_ = Press{it->ad, false};
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SimulatedAds::pointerUp(float x, float y) {
+  if (!press_) return false;
+  Press press = *press_;
+  press_.reset();
+  const Ad* ad = find(press.ad);
+  if (!ad || ad->state != State::Showing) return true;
+  if (ad->kind == AdKind::Banner) {
+    if (ad->place.contains(x, y)) click(press.ad);
+    return true;
+  }
+  bool onClose = cardOf(press.ad, *ad).closeButton.contains(x, y);
+  if (press.onClose && onClose)
+    close(press.ad);
+  else if (!press.onClose && !onClose)
+    click(press.ad);
+  return true;
+}
+
+bool SimulatedAds::close(AdHandle handle) {
+  auto* ad = find(handle);
+  if (!ad || ad->kind == AdKind::Banner || ad->state != State::Showing) return false;
+  if (!cardOf(handle, *ad).closable) return false;
+  ad->state = State::Finished;
+  queue(handle, Event::Closed);
+  // The ad's screen goes away after its close, as on a phone; a closed callback that disposes
+  // the ad drops this one.
+  queue(handle, Event::ActivityDestroyed);
+  return true;
+}
+
+bool SimulatedAds::click(AdHandle handle) {
+  const auto* ad = find(handle);
+  if (!ad || ad->state != State::Showing) return false;
+  queue(handle, Event::Clicked);
+  return true;
+}
+
+bool SimulatedAds::destroyActivity(AdHandle handle) {
+  auto* ad = find(handle);
+  if (!ad || ad->kind == AdKind::Banner || ad->state != State::Showing) return false;
+  ad->state = State::Finished;
+  if (ad->kind == AdKind::RewardedVideo && !ad->rewardDecided) {
+    ad->rewardDecided = true;
+    queue(handle, Event::RewardNotValidated);
+  }
+  queue(handle, Event::ActivityDestroyed);
+  return true;
+}
+
+}  // namespace platform

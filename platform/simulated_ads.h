@@ -1,0 +1,184 @@
+#pragma once
+// The simulated ad network that the desktop build and the tests ship behind the AdSdk
+// interface. It behaves as its settings say: loads fill always, never, or at a rate drawn from a
+// seeded sequence; a load takes a set number of frames; a failed load reports a set error text;
+// a loaded ad reports itself valid or not.
+//
+// A shown interstitial or video is a full-screen card with a close button, and a shown banner is
+// a strip at its place; cards() and banners() list them so a backend can draw them, and
+// pointerDown()/pointerUp() let the cards take the clicks over them. A video logs its impression
+// when it starts and can be closed once it has played for the set time.
+//
+// Every callback is queued and delivered by step(), which the frame loop calls once per frame
+// (ads/ad_network.h installs it in an engine). A callback is dropped when its ad has been
+// disposed or the object the ad was registered with is gone.
+//
+// Coordinates ("SDK screen coordinates"): units of the 720 x 1280 portrait canvas, origin at its
+// top-left corner, y pointing down, as a phone's screen counts them.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/ad_sdk.h"
+
+namespace platform {
+
+inline constexpr float kAdScreenWidth = 720;
+inline constexpr float kAdScreenHeight = 1280;
+
+struct AdRect {
+  float x = 0, y = 0, width = 0, height = 0;  // top-left corner and size
+  bool contains(float px, float py) const {
+    return px >= x && px <= x + width && py >= y && py <= y + height;
+  }
+  friend bool operator==(const AdRect&, const AdRect&) = default;
+};
+
+struct SimulatedAdsConfig {
+  enum class Fill { Always, Never, Rate };
+  Fill fill = Fill::Always;
+  double fillRate = 1;         // with Fill::Rate: the share of loads that fill, 0 to 1
+  std::uint32_t seed = 1;      // with Fill::Rate: one seed, one sequence of fills
+  int framesUntilLoaded = 30;  // steps from load() to its outcome; 0 counts as 1
+  std::string errorText = "No fill";
+  bool valid = true;       // what isValid() reports for a loaded ad
+  float videoSeconds = 5;  // a video can be closed after playing this long
+};
+
+// A shown interstitial or video, as the backend draws it.
+struct AdCard {
+  AdHandle ad;
+  AdKind kind = AdKind::Interstitial;
+  std::string placementId;
+  AdRect rect;            // the whole screen
+  AdRect closeButton;     // top-right corner
+  bool closable = true;   // a video only once it has played its time
+  float secondsLeft = 0;  // until a video can be closed
+};
+
+// A shown banner.
+struct BannerStrip {
+  AdHandle ad;
+  std::string placementId;
+  AdRect rect;
+};
+
+class SimulatedAds : public AdSdk {
+ public:
+  enum class State { Created, Loading, Loaded, Failed, Showing, Finished };
+
+  explicit SimulatedAds(SimulatedAdsConfig config = {});
+
+  // New behaviour from now on; the fill sequence starts again from the seed.
+  void configure(SimulatedAdsConfig config);
+  const SimulatedAdsConfig& config() const { return config_; }
+
+  void initialize() override { initialized_ = true; }
+  AdHandle createInterstitial(const std::string& placementId) override;
+  AdHandle createRewardedVideo(const std::string& placementId) override;
+  AdHandle createBanner(const std::string& placementId, BannerSize size) override;
+  void registerWith(AdHandle ad, AdOwner owner) override;
+  void setCallbacks(AdHandle ad, AdCallbacks callbacks) override;
+  void load(AdHandle ad) override;
+  bool isValid(AdHandle ad) const override;
+  bool show(AdHandle ad) override;
+  bool showBannerAtTop(AdHandle ad) override;
+  bool showBannerAtBottom(AdHandle ad) override;
+  bool showBannerAt(AdHandle ad, float x, float y) override;
+  void dispose(AdHandle ad) override;
+
+  // Once per frame, on the frame-loop thread: loads progress, videos play, then the callbacks
+  // queued before this call are delivered in order. Callbacks queued by those callbacks wait
+  // for the next step.
+  void step(float dt);
+
+  // What is on screen, bottom first. Copies: valid until the next call into the network.
+  std::vector<AdCard> cards() const;
+  std::vector<BannerStrip> banners() const;
+
+  // Pointer events in SDK screen coordinates. Returns true when the ad layer takes the event:
+  // any press while a card is shown, or a press on a banner, and the release of such a press.
+  // A click on a card's close button closes it (once closable); elsewhere on a card or banner
+  // it is a click on the ad.
+  bool pointerDown(float x, float y);
+  bool pointerUp(float x, float y);
+
+  // What the player or the device does to a shown ad, also reachable without coordinates.
+  bool close(AdHandle ad);            // the close button; false while not closable
+  bool click(AdHandle ad);            // a click on the ad
+  bool destroyActivity(AdHandle ad);  // the system takes the ad's screen away without a close
+
+  // For tests and diagnostics.
+  bool initialized() const { return initialized_; }
+  std::optional<State> state(AdHandle ad) const;
+  int liveCount() const { return static_cast<int>(ads_.size()); }  // created, not disposed
+  int createdCount(AdKind kind) const { return created_[index(kind)]; }
+  int shownCount(AdKind kind) const { return shown_[index(kind)]; }
+  std::size_t queuedCallbacks() const { return queue_.size(); }
+
+ private:
+  enum class Event {
+    Loaded,
+    Failed,
+    Impression,
+    Clicked,
+    RewardValidated,
+    RewardNotValidated,
+    Closed,
+    ActivityDestroyed
+  };
+  struct Ad {
+    AdKind kind;
+    std::string placementId;
+    BannerSize size = BannerSize::Height50;
+    State state = State::Created;
+    AdOwner owner;
+    bool registered = false;
+    AdCallbacks callbacks;
+    int framesLeft = 0;
+    bool valid = true;
+    double playedSeconds = 0;
+    bool rewardDecided = false;
+    bool impressionLogged = false;
+    AdRect place;  // banners: where the strip stands once shown
+    std::uint64_t shownAt = 0;
+  };
+  struct Pending {
+    AdHandle ad;
+    Event event;
+    std::string error;
+  };
+  struct Press {
+    AdHandle ad;
+    bool onClose = false;
+  };
+
+  static int index(AdKind kind) { return static_cast<int>(kind); }
+  AdHandle create(AdKind kind, const std::string& placementId, BannerSize size);
+  Ad* find(AdHandle ad);
+  const Ad* find(AdHandle ad) const;
+  bool fills();
+  void queue(AdHandle ad, Event event, std::string error = {});
+  void deliver(const Pending& p);
+  bool placeBanner(AdHandle ad, float x, float y);
+  AdCard cardOf(AdHandle handle, const Ad& ad) const;
+  const Ad* topCard(AdHandle* handle) const;
+
+  SimulatedAdsConfig config_;
+  std::mt19937 rng_;
+  bool initialized_ = false;
+  std::map<std::uint64_t, Ad> ads_;
+  std::uint64_t nextId_ = 1;
+  std::uint64_t showCounter_ = 0;
+  std::vector<Pending> queue_;
+  std::optional<Press> press_;
+  int created_[3] = {0, 0, 0};
+  int shown_[3] = {0, 0, 0};
+};
+
+}  // namespace platform
