@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "ads/ad_network.h"
 #include "app/register_types.h"
 #include "app/systems.h"
 #include "engine/scene_loader.h"
@@ -18,6 +19,8 @@ engine::Registry& registered(engine::Registry& r) {
 HeadlessGame::HeadlessGame(std::filesystem::path assets)
     : engine(registered(registry), store, device, audio) {
   installSystems(engine);
+  ads::installSimulatedAds(engine, ads);
+  provideSettings(engine.services(), settings);
   if (!assets.empty()) {
     engine.addScene("Home", assets / "scenes" / "home.json");
     engine.addScene("Game Scene", assets / "scenes" / "game_scene.json");

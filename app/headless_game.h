@@ -8,11 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "app/settings.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "engine/store.h"
 #include "platform/audio_output.h"
 #include "platform/device.h"
+#include "platform/simulated_ads.h"
 
 namespace app {
 
@@ -38,6 +40,10 @@ class HeadlessGame {
   engine::Store store;
   platform::RecordingDevice device;
   platform::RecordingAudio audio;
+  // Provided to the components through engine.services(); both outlive the engine, whose
+  // scene disposes its ads when it goes.
+  Settings settings;
+  platform::SimulatedAds ads;
   engine::Engine engine;
 };
 

@@ -7,6 +7,7 @@
 #include "app/asset_paths.h"
 #include "app/headless_game.h"
 #include "app/script_runner.h"
+#include "app/settings.h"
 #include "engine/log.h"
 #include "engine/save_scheduler.h"
 #include "platform/save_file.h"
@@ -14,9 +15,17 @@
 namespace app {
 
 int runHeadless(const Options& options) {
+  std::string settingsError;
+  auto settings = loadSettings(options, settingsError);
+  if (!settings) {
+    std::fprintf(stderr, "quillmaze: %s\n", settingsError.c_str());
+    return 2;
+  }
   std::filesystem::path assets = assetFolder(options.assets);
   engine::LogCapture log;
   HeadlessGame game(assets);
+  game.settings = *settings;
+  game.ads.configure(game.settings.adNetwork);
 
   // Without --prefs the runner keeps progress in memory only, so a script never touches the
   // player's own save.

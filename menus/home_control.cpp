@@ -1,0 +1,33 @@
+#include "menus/home_control.h"
+
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace menus {
+
+void HomeControl::onStart() {
+  auto& store = engine().store();
+  bool fromGame = store.get("back") == 1;
+  Home.setShown(!fromGame);
+  LevelsMenu.setShown(fromGame);
+  BackBar.setShown(fromGame);
+  // Consumed at once: the next start of the home scene opens on the home screen again.
+  if (fromGame) store.set("back", 0);
+}
+
+void HomeControl::onUpdate() {
+  Music.setShown(engine().store().get("Music") != 1);
+  if (engine().input().keyWentDown(engine::Key::Back)) {
+    engine::log().info("Quit");
+    engine().device().quit();
+  }
+}
+
+void HomeControl::describe(engine::TypeBuilder<HomeControl>& t) {
+  t.field("Music", &HomeControl::Music)
+      .field("Home", &HomeControl::Home)
+      .field("LevelsMenu", &HomeControl::LevelsMenu)
+      .field("BackBar", &HomeControl::BackBar);
+}
+
+}  // namespace menus
