@@ -31,6 +31,14 @@ const char* dirName(const std::filesystem::path& dir) {
   return dir.empty() ? "." : dir.c_str();
 }
 
+int fsyncRetrying(int fd) {
+  int r;
+  do {
+    r = ::fsync(fd);
+  } while (r < 0 && errno == EINTR);
+  return r < 0 ? errno : 0;
+}
+
 int openRetrying(const char* name, int flags, mode_t mode = 0) {
   int fd;
   do {
@@ -65,11 +73,7 @@ int PosixFileSystem::write(int fd, const char* data, std::size_t size, std::size
 }
 
 int PosixFileSystem::fsync(int fd) {
-  int r;
-  do {
-    r = ::fsync(fd);
-  } while (r < 0 && errno == EINTR);
-  return r < 0 ? errno : 0;
+  return fsyncRetrying(fd);
 }
 
 int PosixFileSystem::close(int fd) {
@@ -90,7 +94,8 @@ int PosixFileSystem::remove(const std::filesystem::path& file) {
 int PosixFileSystem::fsyncDirectory(const std::filesystem::path& dir) {
   OwnedFd fd(openRetrying(dirName(dir), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() < 0) return errno;
-  return fsync(fd.get());
+  // Not through the virtual fsync: the folder sync is one step, whatever a subclass does.
+  return fsyncRetrying(fd.get());
 }
 
 int PosixFileSystem::fileSize(const std::filesystem::path& file, std::uint64_t& size) {

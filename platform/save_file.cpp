@@ -20,6 +20,12 @@
 // then either file may still show its previous version after a power cut, which is fine. A folder
 // this save had to create is not synced into its parent: losing it is losing the first save,
 // which leaves the state from before it.
+//
+// A load that finds `<name>` damaged (or unreadable, or over the size limit, which it then does
+// not read) renames it to `<name>.damaged-N`, N the first number not taken, and loads
+// `<name>.bak` instead; a damaged backup goes aside the same way. Nothing is ever deleted, so a
+// player's progress can still be dug out of a copy by hand. A missing `<name>` with a sound
+// backup loads the backup: that is what a crash right after such a recovery leaves.
 
 #include "platform/save_file.h"
 
@@ -413,10 +419,15 @@ LoadResult SaveFile::load() {
 
 SaveResult SaveFile::save(const StoredValues& values) {
   try {
+    // Keys alone over the limit are refused before encoding them, which would take a while.
+    std::uint64_t keyBytes = 0;
+    for (const auto& entry : values) keyBytes += entry.first.size();
+    const std::string limit = " bytes, over the limit of " + std::to_string(kMaxSaveFileBytes);
+    if (keyBytes > kMaxSaveFileBytes)
+      return failure("the keys take " + std::to_string(keyBytes) + limit);
     const std::string bytes = encodeFile(values);
     if (bytes.size() > kMaxSaveFileBytes)
-      return failure("the values take " + std::to_string(bytes.size()) +
-                     " bytes, over the limit of " + std::to_string(kMaxSaveFileBytes));
+      return failure("the file would take " + std::to_string(bytes.size()) + limit);
     const std::filesystem::path dir = path_.parent_path();
     if (int err = fs_.createDirectories(dir))
       return failure("creating folder " + dir.string(), err);
