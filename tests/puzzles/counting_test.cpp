@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,10 @@ struct Level61Case {
   const char* redText;
   const char* blueText;
 };
+
+void PrintTo(const Level61Case& c, std::ostream* os) {
+  *os << '"' << c.taps << '"';
+}
 
 class Level61Test : public PuzzleTest, public ::testing::WithParamInterface<Level61Case> {};
 
