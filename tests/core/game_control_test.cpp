@@ -69,7 +69,9 @@ TEST_F(GameControlTest, TrueVerdictShowsTickThenPanelAfterOneSecondWithOneSound)
   while (!shown("TruePanel") && framesWithTick < 200) {
     game.run(1);
     ++framesWithTick;
-    if (!shown("TruePanel")) EXPECT_TRUE(shown("Tick"));
+    if (!shown("TruePanel")) {
+      EXPECT_TRUE(shown("Tick"));
+    }
   }
   // Summed 1/60 s frame times reach one second on the 60th frame (float rounding may add one).
   EXPECT_GE(framesWithTick, 60);
@@ -159,11 +161,15 @@ TEST_P(HoldTimerTest, CompletesOnTheFrameAfterReachingHundred) {
   game.run(100);
   EXPECT_EQ(gc().PressTime, 100);
   EXPECT_FALSE(gc().answer.has_value());
-  if (c.level == 49) EXPECT_FALSE(shown("After49"));
+  if (c.level == 49) {
+    EXPECT_FALSE(shown("After49"));
+  }
   game.run(1);
   EXPECT_EQ(gc().answer.value_or(false), c.verdict);
   EXPECT_EQ(gc().PressTime, c.pressTimeAfter);
-  if (c.shownAfter) EXPECT_TRUE(shown(c.shownAfter));
+  if (c.shownAfter) {
+    EXPECT_TRUE(shown(c.shownAfter));
+  }
   gc().CountStart = false;
   game.run(5);
   EXPECT_EQ(gc().PressTime, c.pressTimeAfter) << "the timer keeps its value once released";
