@@ -1,0 +1,38 @@
+#pragma once
+// Helpers for the ad tests: clicks in the ad network's screen coordinates go through the
+// engine's real input path, so the cards' pointer overlay takes part as it does for a player.
+
+#include <gtest/gtest.h>
+
+#include "ads/ad_network.h"
+#include "app/headless_game.h"
+
+namespace ads_test {
+
+// Presses and releases at a point in the SDK's screen coordinates: down on one frame, up on
+// the next.
+inline void clickAdScreen(app::HeadlessGame& game, float x, float y) {
+  engine::Vec2 canvas = ads::adScreenToCanvas({x, y});
+  engine::Vec2 p = game.engine.camera().worldToScreen({canvas.x, canvas.y, 0});
+  game.engine.input().pointerDown(p);
+  game.run(1);
+  game.engine.input().pointerUp(p);
+  game.run(1);
+}
+
+// Clicks the close button of the card on top.
+inline void closeTopCard(app::HeadlessGame& game) {
+  auto cards = game.ads.cards();
+  ASSERT_FALSE(cards.empty()) << "no ad card is shown";
+  const auto& r = cards.back().closeButton;
+  clickAdScreen(game, r.x + r.width / 2, r.y + r.height / 2);
+}
+
+// Steps frames until `done` holds, at most `limit`; returns whether it came to hold.
+template <class F>
+bool runUntil(app::HeadlessGame& game, F done, int limit = 300) {
+  for (int i = 0; i < limit && !done(); ++i) game.run(1);
+  return done();
+}
+
+}  // namespace ads_test

@@ -1,0 +1,145 @@
+// The banner: enabled by its helper, loaded and shown at the fixed place, its three positions,
+// the orientation change, reloading, a failed load and leaving the scene.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ad_test_support.h"
+#include "ads/ad_view_scene.h"
+#include "app/headless_game.h"
+#include "engine/log.h"
+
+namespace {
+
+using platform::AdRect;
+
+// The banner component starts disabled; its helper sits on a hidden object until a test shows it.
+const char* kScene = R"({"objects": [
+  {"name": "Banner", "components": [
+      {"type": "AdViewScene", "enabled": false, "fields": {"statusLabel": "Status"}}]},
+  {"name": "Helper", "shown": false, "components": [
+      {"type": "HelperOfAd", "fields": {"adb": "Banner"}}]},
+  {"name": "Status", "text": "-"}
+]})";
+
+class BannerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game.ads.configure(config);
+    auto error = game.loadText(kScene);
+    ASSERT_FALSE(error) << *error;
+    game.run(1);
+  }
+  void enable() {
+    game.object("Helper").setShown(true);
+    game.run(1);
+  }
+  void enableAndLoad() {
+    enable();
+    ASSERT_TRUE(ads_test::runUntil(game, [&] { return !game.ads.banners().empty(); }));
+  }
+  ads::AdViewScene& banner() { return *game.engine.scene()->findComponent<ads::AdViewScene>(); }
+  std::string status() const { return engine::textOf(&game.object("Status")); }
+  AdRect strip() const {
+    auto strips = game.ads.banners();
+    return strips.empty() ? AdRect{-1, -1, 0, 0} : strips.back().rect;
+  }
+  void turn(platform::Orientation o, int width, int height) {
+    game.device.currentOrientation = o;
+    game.engine.setWindowSize(width, height);
+    game.run(1);
+  }
+
+  platform::SimulatedAdsConfig config{.framesUntilLoaded = 3};
+  engine::LogCapture log;
+  app::HeadlessGame game;
+};
+
+const AdRect kAtLoad{0, 840, 720, 50}, kCustom{0, 400, 720, 50}, kTop{0, 0, 720, 50},
+    kBottom{0, 1230, 720, 50};
+
+TEST_F(BannerTest, HelperEnablesItAndTheStatusFollowsTheLoad) {
+  EXPECT_EQ(status(), "783747");
+  EXPECT_EQ(game.ads.createdCount(platform::AdKind::Banner), 0);
+  enable();
+  EXPECT_EQ(status(), "Loading Banner...");
+  ASSERT_TRUE(ads_test::runUntil(game, [&] { return !game.ads.banners().empty(); }));
+  EXPECT_EQ(status(), "Banner loaded and is valid.");
+  EXPECT_EQ(strip(), kAtLoad);
+  EXPECT_EQ(banner().position(), ads::AdPosition::Bottom) << "bottom waits for the next apply";
+  game.run(1);
+  EXPECT_EQ(status(), "Banner logged impression.");
+  auto r = strip();
+  ads_test::clickAdScreen(game, r.x + 100, r.y + r.height / 2);
+  EXPECT_EQ(status(), "Banner clicked.");
+}
+
+TEST_F(BannerTest, InvalidBannerSaysSo) {
+  config.valid = false;
+  game.ads.configure(config);
+  enableAndLoad();
+  EXPECT_EQ(status(), "Banner loaded and is invalid.");
+}
+
+TEST_F(BannerTest, ChangePositionCyclesCustomTopBottom) {
+  enableAndLoad();
+  for (const AdRect& want : {kCustom, kTop, kBottom, kCustom}) {
+    banner().ChangePosition();
+    EXPECT_EQ(strip(), want);
+  }
+}
+
+TEST_F(BannerTest, TurningTheScreenAppliesTheHeldPositionOnce) {
+  enableAndLoad();
+  turn(platform::Orientation::Portrait, 360, 640);
+  EXPECT_EQ(strip(), kAtLoad) << "a size change without a turn moves nothing";
+  turn(platform::Orientation::LandscapeLeft, 1280, 720);
+  EXPECT_EQ(strip(), kBottom) << "the position held since the load";
+  banner().ChangePosition();
+  ASSERT_EQ(strip(), kCustom);
+  turn(platform::Orientation::LandscapeLeft, 1920, 1080);
+  EXPECT_EQ(strip(), kCustom) << "the new orientation was recorded";
+  turn(platform::Orientation::Portrait, 720, 1280);
+  EXPECT_EQ(strip(), kCustom);
+}
+
+TEST_F(BannerTest, SizeChangeBeforeTheLoadShowsNothing) {
+  enable();
+  turn(platform::Orientation::LandscapeLeft, 1280, 720);
+  EXPECT_TRUE(game.ads.banners().empty());
+  ASSERT_TRUE(ads_test::runUntil(game, [&] { return !game.ads.banners().empty(); }));
+  EXPECT_EQ(strip(), kAtLoad);
+}
+
+TEST_F(BannerTest, LoadingAgainDisposesTheFirstBanner) {
+  enableAndLoad();
+  banner().LoadBanner();
+  EXPECT_EQ(game.ads.createdCount(platform::AdKind::Banner), 2);
+  EXPECT_EQ(game.ads.liveCount(), 1);
+  EXPECT_TRUE(game.ads.banners().empty()) << "the old strip left the screen";
+  ASSERT_TRUE(ads_test::runUntil(game, [&] { return !game.ads.banners().empty(); }));
+  EXPECT_EQ(game.ads.banners().size(), 1u);
+}
+
+TEST_F(BannerTest, FailedLoadShowsTheErrorAndLogsNothing) {
+  config.fill = platform::SimulatedAdsConfig::Fill::Never;
+  config.errorText = "Timeout";
+  game.ads.configure(config);
+  enable();
+  log.clear();
+  game.run(10);
+  EXPECT_EQ(status(), "Banner failed to load with error: Timeout");
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_TRUE(game.ads.banners().empty());
+}
+
+TEST_F(BannerTest, LeavingTheSceneDisposesTheBanner) {
+  enableAndLoad();
+  ASSERT_FALSE(game.loadText(R"({"objects": []})", "Home"));
+  EXPECT_EQ(log.count("AdViewTest was destroyed!"), 1);
+  EXPECT_EQ(game.ads.liveCount(), 0);
+  EXPECT_TRUE(game.ads.banners().empty());
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The simulated ad network on its own: fill by setting and seed, the frames a load takes, and
+// delivery only through a live registered object and for an ad not yet disposed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/simulated_ads.h"
+
+namespace {
+
+using platform::AdHandle;
+using platform::SimulatedAds;
+using platform::SimulatedAdsConfig;
+using Fill = SimulatedAdsConfig::Fill;
+
+platform::AdCallbacks onLoaded(std::function<void()> f) {
+  platform::AdCallbacks c;
+  c.loaded = std::move(f);
+  return c;
+}
+
+class SimulatedAdsTest : public ::testing::Test {
+ protected:
+  // An interstitial registered with `owner` whose callbacks write into `events`.
+  AdHandle interstitial(SimulatedAds& net) {
+    AdHandle ad = net.createInterstitial("1111111111111111_2222222222222222");
+    net.registerWith(ad, owner);
+    platform::AdCallbacks c;
+    c.loaded = [this] { events.push_back("loaded"); };
+    c.failedToLoad = [this](const std::string& e) { events.push_back("failed: " + e); };
+    c.impression = [this] { events.push_back("impression"); };
+    c.closed = [this] { events.push_back("closed"); };
+    c.activityDestroyed = [this] { events.push_back("destroyed"); };
+    net.setCallbacks(ad, c);
+    return ad;
+  }
+  // Whether each of `n` loads fills, in order.
+  std::vector<bool> fills(SimulatedAdsConfig config, int n) {
+    SimulatedAds net(config);
+    std::vector<bool> result;
+    for (int i = 0; i < n; ++i) {
+      AdHandle ad = interstitial(net);
+      net.load(ad);
+      net.step(0.016f);
+      result.push_back(net.state(ad) == SimulatedAds::State::Loaded);
+      net.dispose(ad);
+    }
+    return result;
+  }
+
+  std::shared_ptr<const bool> owner = std::make_shared<const bool>(true);
+  std::vector<std::string> events;
+};
+
+TEST_F(SimulatedAdsTest, FillFollowsTheSettingAndTheSeed) {
+  auto count = [](const std::vector<bool>& v) { return std::count(v.begin(), v.end(), true); };
+  EXPECT_EQ(count(fills({.fill = Fill::Always, .framesUntilLoaded = 1}, 50)), 50);
+  EXPECT_EQ(count(fills({.fill = Fill::Never, .framesUntilLoaded = 1}, 50)), 0);
+  EXPECT_EQ(count(fills({.fill = Fill::Rate, .fillRate = 0, .framesUntilLoaded = 1}, 50)), 0);
+  EXPECT_EQ(count(fills({.fill = Fill::Rate, .fillRate = 1, .framesUntilLoaded = 1}, 50)), 50);
+  SimulatedAdsConfig half{.fill = Fill::Rate, .fillRate = 0.5, .seed = 7, .framesUntilLoaded = 1};
+  auto first = fills(half, 200);
+  EXPECT_EQ(fills(half, 200), first) << "one seed, one sequence";
+  EXPECT_GT(count(first), 60);
+  EXPECT_LT(count(first), 140);
+  half.seed = 8;
+  EXPECT_NE(fills(half, 200), first);
+}
+
+TEST_F(SimulatedAdsTest, LoadTakesTheSetFramesAndFailureCarriesTheErrorText) {
+  SimulatedAds net({.fill = Fill::Never, .framesUntilLoaded = 4, .errorText = "Busy"});
+  AdHandle ad = interstitial(net);
+  net.load(ad);
+  for (int i = 0; i < 3; ++i) net.step(0.016f);
+  EXPECT_TRUE(events.empty());
+  net.step(0.016f);
+  EXPECT_EQ(events, std::vector<std::string>{"failed: Busy"});
+  EXPECT_FALSE(net.show(ad));
+}
+
+TEST_F(SimulatedAdsTest, CallbacksGoOnlyThroughALiveRegisteredObjectAndAnUndisposedAd) {
+  struct Case {
+    const char* name;
+    bool registered, ownerGone, disposed;
+    bool delivered;
+  };
+  for (const Case& c : {Case{"registered and live", true, false, false, true},
+                        Case{"never registered", false, false, false, false},
+                        Case{"object gone", true, true, false, false},
+                        Case{"ad disposed", true, false, true, false}}) {
+    SCOPED_TRACE(c.name);
+    events.clear();
+    owner = std::make_shared<const bool>(true);
+    SimulatedAds net({.framesUntilLoaded = 1});
+    AdHandle ad = net.createInterstitial("1111111111111111_2222222222222222");
+    if (c.registered) net.registerWith(ad, owner);
+    net.setCallbacks(ad, onLoaded([this] { events.push_back("loaded"); }));
+    net.load(ad);
+    if (c.ownerGone) owner.reset();
+    if (c.disposed) net.dispose(ad);
+    net.step(0.016f);
+    EXPECT_EQ(events.size(), c.delivered ? 1u : 0u);
+  }
+}
+
+TEST_F(SimulatedAdsTest, CallbackMayDisposeItsOwnAd) {
+  SimulatedAds net({.framesUntilLoaded = 1});
+  AdHandle ad = interstitial(net);
+  net.setCallbacks(ad, onLoaded([&] {
+                     events.push_back("loaded");
+                     net.dispose(ad);
+                   }));
+  net.load(ad);
+  net.step(0.016f);
+  EXPECT_EQ(events, std::vector<std::string>{"loaded"});
+  EXPECT_EQ(net.liveCount(), 0);
+  EXPECT_NO_FATAL_FAILURE(net.dispose(ad)) << "a second dispose is harmless";
+}
+
+TEST_F(SimulatedAdsTest, CardTakesEveryPressAndClosesOnlyFromItsButton) {
+  SimulatedAds net({.framesUntilLoaded = 1});
+  AdHandle ad = interstitial(net);
+  EXPECT_FALSE(net.pointerDown(100, 100)) << "nothing on screen: the game gets the press";
+  EXPECT_FALSE(net.pointerUp(100, 100));
+  net.load(ad);
+  net.step(0.016f);
+  ASSERT_TRUE(net.show(ad));
+  auto close = net.cards().at(0).closeButton;
+  float cx = close.x + close.width / 2, cy = close.y + close.height / 2;
+  EXPECT_TRUE(net.pointerDown(cx, cy));
+  EXPECT_TRUE(net.pointerUp(300, 600)) << "released off the button: no close";
+  EXPECT_EQ(net.cards().size(), 1u);
+  EXPECT_TRUE(net.pointerDown(cx, cy));
+  EXPECT_TRUE(net.pointerUp(cx, cy));
+  EXPECT_TRUE(net.cards().empty());
+  net.step(0.016f);
+  std::vector<std::string> want = {"loaded", "impression", "closed", "destroyed"};
+  EXPECT_EQ(events, want);
+}
+
+}  // namespace
