@@ -1,0 +1,135 @@
+// ShakeControl: the threshold on the accelerometer's squared length and each level's reaction.
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/scene_loader.h"
+#include "physical_scene.h"
+
+namespace {
+
+using physical_test::PhysicalTest;
+
+const char* kScene = R"({"objects": [
+  {"name": "Controller", "components": [{"type": "GameControl", "fields": {
+      "mark": "Tick", "cross": "Cross", "TruePanel": "TruePanel",
+      "MinuteMaid": "MinuteMaid", "OrangeDrink": "OrangeDrink"}}]},
+  {"name": "Tick", "shown": false}, {"name": "Cross", "shown": false},
+  {"name": "TruePanel", "shown": false},
+  {"name": "FindStars"}, {"name": "StarsFound", "shown": false},
+  {"name": "SleptBaby"}, {"name": "AwakenBaby", "shown": false},
+  {"name": "SleptBabyLv82"}, {"name": "AwakenBabyLv82", "shown": false},
+  {"name": "FindStarsLv83"}, {"name": "StarsFoundLv83", "shown": false},
+  {"name": "level84Button", "shown": false},
+  {"name": "BottleLv105"}, {"name": "SodaBottleLv105", "shown": false},
+  {"name": "Apple0", "shown": false}, {"name": "Apple1", "shown": false},
+  {"name": "Apple2", "shown": false}, {"name": "Apple3", "shown": false},
+  {"name": "Apple4", "shown": false},
+  {"name": "RealBird", "shown": false},
+  {"name": "MinuteMaid", "shown": false}, {"name": "OrangeDrink"},
+  {"name": "Shaker", "components": [{"type": "ShakeControl", "fields": {
+      "FindStars": "FindStars", "StarsFound": "StarsFound", "SleptBaby": "SleptBaby",
+      "AwakenBaby": "AwakenBaby", "SleptBabyLv82": "SleptBabyLv82",
+      "AwakenBabyLv82": "AwakenBabyLv82", "FindStarsLv83": "FindStarsLv83",
+      "StarsFoundLv83": "StarsFoundLv83", "level84Button": "level84Button",
+      "BottleLv105": "BottleLv105", "SodaBottleLv105": "SodaBottleLv105",
+      "Apples": ["Apple0", "Apple1", "Apple2", "Apple3", "Apple4"], "RealBird": "RealBird"}}]}
+]})";
+
+class ShakeTest : public PhysicalTest {
+ protected:
+  std::map<std::string, bool> shownStates() {
+    std::map<std::string, bool> states;
+    game.engine.scene()->forEachObject([&](engine::Object& o) { states[o.name()] = o.shown(); });
+    return states;
+  }
+  void shake(engine::Vec3 g) {
+    game.engine.input().setAcceleration(g);
+    game.run(1);
+  }
+};
+
+struct ThresholdCase {
+  engine::Vec3 reading;
+  bool shake;
+};
+
+class ShakeThreshold : public ShakeTest, public ::testing::WithParamInterface<ThresholdCase> {};
+
+// Level 104's reaction is the verdict alone, so the verdict shows whether it ran.
+TEST_P(ShakeThreshold, SquaredLengthOfFiveOrMoreIsAShake) {
+  load(kScene, 104);
+  shake(GetParam().reading);
+  EXPECT_EQ(gc().answer.has_value(), GetParam().shake);
+}
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+INSTANTIATE_TEST_SUITE_P(Readings, ShakeThreshold,
+                         ::testing::Values(ThresholdCase{{1, 2, 0}, true},    // exactly 5.0
+                                           ThresholdCase{{0, -2, -1}, true},  // exactly 5.0
+                                           ThresholdCase{{0, 0, std::sqrt(4.99f)}, false},  // 4.99
+                                           ThresholdCase{{0, -1, 0}, false},    // at rest
+                                           ThresholdCase{{kNaN, 3, 0}, false},  // not a number
+                                           ThresholdCase{{0, 0, std::sqrt(5.0f) + 1e-3f}, true}));
+
+struct ReactionCase {
+  int level;
+  std::vector<const char*> shownAfter;
+  std::vector<const char*> hiddenAfter;
+  bool solves;
+};
+
+class ShakeReaction : public ShakeTest, public ::testing::WithParamInterface<ReactionCase> {};
+
+TEST_P(ShakeReaction, SwitchesTheLevelsObjectsAndNothingElse) {
+  const ReactionCase& c = GetParam();
+  load(kScene, c.level);
+  auto expected = shownStates();
+  for (auto* n : c.shownAfter) expected[n] = true;
+  for (auto* n : c.hiddenAfter) expected[n] = false;
+  shake({3, 0, 0});
+  EXPECT_EQ(shownStates(), expected);
+  EXPECT_EQ(gc().answer, c.solves ? std::optional<bool>(true) : std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, ShakeReaction,
+    ::testing::Values(ReactionCase{79, {"StarsFound"}, {"FindStars"}, true},
+                      ReactionCase{80, {"AwakenBaby"}, {"SleptBaby"}, true},
+                      ReactionCase{81, {}, {}, false},
+                      ReactionCase{82, {"AwakenBabyLv82"}, {"SleptBabyLv82"}, true},
+                      ReactionCase{83, {"StarsFoundLv83"}, {"FindStarsLv83"}, true},
+                      ReactionCase{84, {"level84Button"}, {}, false},
+                      ReactionCase{104, {}, {}, true},
+                      ReactionCase{105, {"SodaBottleLv105"}, {"BottleLv105"}, false},
+                      ReactionCase{106, {"Apple0", "Apple1", "Apple2", "Apple3"}, {}, false},
+                      ReactionCase{117, {"RealBird"}, {}, false},
+                      ReactionCase{120, {"MinuteMaid"}, {"OrangeDrink"}, false}),
+    [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
+TEST_F(ShakeTest, HeldShakeSolvesAgainAfterTheControllerClearedTheVerdict) {
+  load(kScene, 79);
+  game.engine.input().setAcceleration({3, 0, 0});
+  game.run(65);  // the success panel has opened and the verdict was cleared meanwhile
+  EXPECT_TRUE(shown("TruePanel"));
+  EXPECT_EQ(gc().answer, true);
+  game.engine.input().setAcceleration({0, -1, 0});
+  game.run(61);
+  EXPECT_FALSE(gc().answer.has_value()) << "nothing latches a shake";
+}
+
+TEST(ShakeControlLoad, FewerThanFourApplesIsRefused) {
+  app::HeadlessGame game;
+  auto loaded = engine::loadSceneFromText(game.engine, R"({"objects": [
+      {"name": "A"}, {"name": "Shaker", "components": [{"type": "ShakeControl",
+       "fields": {"Apples": ["A", "A", "A"]}}]}]})",
+                                          "shake.json", "Game Scene");
+  EXPECT_EQ(loaded.scene, nullptr);
+  EXPECT_NE(loaded.error.find("/objects/1/components/0/fields/Apples"), std::string::npos)
+      << loaded.error;
+}
+
+}  // namespace
