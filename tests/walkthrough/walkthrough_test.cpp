@@ -1,0 +1,194 @@
+// The walkthrough: the real scene files, played from a fresh save through the input path as a
+// player would. Each authored level's wrong attempt must show the cross and no success panel;
+// its solution must open the success panel, whose next button leads to the following level.
+// The attempts are the "wrong" and "solution" scripts of the level files themselves.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "ads/ad_network.h"
+#include "app/headless_game.h"
+#include "app/script_runner.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+
+namespace {
+
+constexpr int kAuthoredLevels = 10;
+// Enough frames for the one-second feedback countdown to end, at 60 frames a second.
+constexpr int kFeedbackFrames = 70;
+// Enough frames for the simulated network to load an interstitial asked for at a level's end.
+constexpr int kAdFrames = 45;
+
+const std::filesystem::path kAssets = QM_ASSETS;
+
+std::string levelName(int n) {
+  return "Level" + std::to_string(n);
+}
+
+struct LevelScripts {
+  std::vector<app::ScriptStep> solution, wrong;
+};
+
+std::vector<app::ScriptStep> parse(const nlohmann::json& lines, const std::string& what) {
+  std::string text;
+  for (const auto& line : lines) text += line.get<std::string>() + "\n";
+  std::vector<app::ScriptStep> steps;
+  auto outcome = app::parseScriptText(text, steps);
+  EXPECT_EQ(outcome.kind, app::ScriptOutcome::Kind::Passed) << what << ": " << outcome.message;
+  EXPECT_FALSE(steps.empty()) << what << " holds no step";
+  return steps;
+}
+
+LevelScripts readLevel(int n) {
+  char file[32];
+  std::snprintf(file, sizeof file, "level%02d.json", n);
+  std::ifstream in(kAssets / "scenes" / "levels" / file);
+  EXPECT_TRUE(in) << file << " cannot be read";
+  auto json = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false,
+                                    /*ignore_comments=*/true);
+  EXPECT_TRUE(json.is_object() && json.contains("solution") && json.contains("wrong")) << file;
+  if (!json.is_object()) return {};
+  return {parse(json.value("solution", nlohmann::json::array()), std::string(file) + " solution"),
+          parse(json.value("wrong", nlohmann::json::array()), std::string(file) + " wrong")};
+}
+
+class Walkthrough : public ::testing::Test {
+ protected:
+  void load(const std::string& scene) {
+    auto error = game.engine.loadScene(scene);
+    ASSERT_FALSE(error) << *error;
+    game.run(1);
+  }
+  bool shown(const std::string& name) { return game.object(name).shownInScene(); }
+  std::string text(const std::string& name) { return engine::textOf(&game.object(name)); }
+  std::string sceneName() { return game.engine.scene()->name(); }
+
+  void play(const std::vector<app::ScriptStep>& steps, const std::string& what) {
+    auto outcome = app::runScript(game, steps, log);
+    ASSERT_EQ(outcome.kind, app::ScriptOutcome::Kind::Passed) << what << ": " << outcome.message;
+  }
+
+  // Closes the full-screen ad cards on show by pressing their close buttons; returns how many.
+  int closeAdCards() {
+    int closed = 0;
+    for (const auto& card : game.ads.cards()) {
+      const auto& b = card.closeButton;
+      engine::Vec2 canvas = ads::adScreenToCanvas({b.x + b.width / 2, b.y + b.height / 2});
+      engine::Vec2 screen = game.engine.camera().worldToScreen({canvas.x, canvas.y, 0});
+      game.engine.input().pointerDown(screen);
+      game.run(1);
+      game.engine.input().pointerUp(screen);
+      game.run(1);
+      ++closed;
+    }
+    return closed;
+  }
+
+  engine::LogCapture log;
+  app::HeadlessGame game{kAssets};
+};
+
+TEST_F(Walkthrough, LevelsOneToTenAreJudgedAndAdvancedFromAFreshSave) {
+  load("Game Scene");
+  for (int n = 1; n <= kAuthoredLevels; ++n) {
+    SCOPED_TRACE(levelName(n));
+    LevelScripts scripts = readLevel(n);
+    ASSERT_TRUE(shown(levelName(n)));
+    EXPECT_EQ(text("TopBar/LevelLabel"), "No." + std::to_string(n));
+
+    play(scripts.wrong, "wrong attempt");
+    EXPECT_TRUE(shown("Cross"));
+    EXPECT_FALSE(shown("TruePanel"));
+    game.run(kFeedbackFrames);
+    EXPECT_FALSE(shown("Cross"));
+    EXPECT_FALSE(shown("TruePanel"));
+
+    // Start the level over from its authored state, as the reset button does on most levels.
+    load("Game Scene");
+    ASSERT_TRUE(shown(levelName(n)));
+    play(scripts.solution, "solution");
+    game.run(kFeedbackFrames);
+    ASSERT_TRUE(shown("TruePanel"));
+    EXPECT_FALSE(shown("Cross"));
+
+    // Even levels end with an interstitial; the player closes it and goes on.
+    game.run(kAdFrames);
+    EXPECT_EQ(closeAdCards(), n % 2 == 0 ? 1 : 0);
+    game.tap("TruePanel/Card/Next");
+    EXPECT_FALSE(shown("TruePanel"));
+    EXPECT_FALSE(shown(levelName(n)));
+    EXPECT_TRUE(shown(levelName(n + 1)));
+    EXPECT_EQ(game.store.get("level"), n + 1);
+    EXPECT_EQ(game.store.get("highestLevel"), n + 1);
+  }
+  // Two tips from the first run, one more for reaching level 10; none spent.
+  EXPECT_EQ(game.store.get("tipsLeft"), 3);
+  EXPECT_EQ(text("TopBar/TipButton/Count"), "3");
+}
+
+TEST_F(Walkthrough, HomeLeadsThroughLevelSelectToLevelOneAndBack) {
+  load("Home");
+  ASSERT_TRUE(shown("Home"));
+  EXPECT_FALSE(shown("LevelsMenu"));
+  // A fresh save is offered the daily gift over the home screen.
+  ASSERT_TRUE(shown("DailyGiftPanel"));
+  game.tap("DailyGiftPanel/Card/Collect");
+  EXPECT_FALSE(shown("DailyGiftPanel"));
+
+  game.tap("Home/Settings");
+  ASSERT_TRUE(shown("SettingsPanel"));
+  game.tap("SettingsPanel/Card/Close");
+  EXPECT_FALSE(shown("SettingsPanel"));
+
+  game.tap("Home/Play");
+  EXPECT_FALSE(shown("Home"));
+  EXPECT_TRUE(shown("LevelsMenu"));
+  EXPECT_TRUE(shown("BackBar"));
+  // Nothing is reached yet: level 2 is locked, and its lock takes the press.
+  game.tap("L2");
+  EXPECT_EQ(sceneName(), "Home");
+
+  game.tap("L1");
+  game.run(1);  // the new scene's start steps
+  ASSERT_EQ(sceneName(), "Game Scene");
+  EXPECT_EQ(game.store.get("level"), 1);
+  EXPECT_TRUE(shown("Level1"));
+  EXPECT_EQ(text("TopBar/LevelLabel"), "No.1");
+
+  game.tap("TopBar/BackButton");
+  game.run(1);
+  ASSERT_EQ(sceneName(), "Home");
+  EXPECT_FALSE(shown("Home"));
+  EXPECT_TRUE(shown("LevelsMenu"));
+  EXPECT_EQ(game.store.get("back"), 0);
+  game.tap("BackBar/Back");
+  EXPECT_TRUE(shown("Home"));
+  EXPECT_FALSE(shown("LevelsMenu"));
+}
+
+TEST_F(Walkthrough, ReachedLevelsAreUnlockedAndTickedOnTheMenuPages) {
+  game.store.set("highestLevel", 32);
+  game.store.set("PreviousDay", 0);
+  load("Home");
+  game.tap("DailyGiftPanel/Card/Later");
+  game.tap("Home/Play");
+  game.tap("LevelsMenu/Page1/Next");
+  EXPECT_FALSE(shown("LevelsMenu/Page1"));
+  ASSERT_TRUE(shown("LevelsMenu/Page2"));
+  EXPECT_TRUE(shown("Tick31"));
+  EXPECT_FALSE(shown("Tick32"));
+  EXPECT_FALSE(shown("Lock32"));
+  EXPECT_TRUE(shown("Lock33"));
+  game.tap("L32");
+  game.run(1);
+  ASSERT_EQ(sceneName(), "Game Scene");
+  EXPECT_TRUE(shown("Level32"));
+}
+
+}  // namespace
