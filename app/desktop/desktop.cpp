@@ -1,0 +1,118 @@
+#include "app/desktop.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "ads/ad_network.h"
+#include "app/asset_paths.h"
+#include "app/desktop/frame_loop.h"
+#include "app/desktop/preflight.h"
+#include "app/register_types.h"
+#include "app/settings.h"
+#include "app/systems.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/registry.h"
+#include "engine/save_scheduler.h"
+#include "engine/store.h"
+#include "platform/save_file.h"
+#include "platform/sdl/accelerometer.h"
+#include "platform/sdl/desktop_device.h"
+#include "platform/sdl/fonts.h"
+#include "platform/sdl/frame_dump.h"
+#include "platform/sdl/input_pump.h"
+#include "platform/sdl/library.h"
+#include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/renderer.h"
+#include "platform/sdl/window.h"
+#include "platform/simulated_ads.h"
+
+namespace app {
+
+namespace {
+
+namespace sdl = platform::sdl;
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "quillmaze: %s\n", message.c_str());
+  return 2;
+}
+
+int noDisplay(const std::string& why) {
+  std::fprintf(stderr,
+               "quillmaze: there is no display to open the game's window on (%s).\n"
+               "To play without a window, use the headless runner:\n"
+               "  quillmaze --headless --script FILE\n",
+               why.c_str());
+  return 2;
+}
+
+// The parts of the game that live as long as the window; declared in the order they must be
+// made, and so destroyed in reverse: the engine (and its scene) before what it refers to.
+struct Game {
+  engine::Registry registry;
+  engine::Store store;
+  Settings settings;
+  platform::SimulatedAds ads;
+  std::unique_ptr<platform::SaveFile> saveFile;
+  std::unique_ptr<sdl::DesktopDevice> device;
+  std::unique_ptr<sdl::MixerAudio> audio;
+  std::unique_ptr<engine::Engine> engine;
+};
+
+}  // namespace
+
+int runDesktop(const Options& options) {
+  std::string error;
+  auto settings = loadSettings(options, error);
+  if (!settings) return fail(error);
+
+  auto library = sdl::Library::start(sdl::Library::Video::Needed, error);
+  if (!library) return noDisplay(error);
+  auto fonts = sdl::Fonts::open(sdl::FontFiles{}, error);
+  if (!fonts) return fail(error);
+
+  std::filesystem::path assets = assetFolder(options.assets);
+  Game game;
+  game.settings = *settings;
+  game.ads.configure(game.settings.adNetwork);
+  registerAllTypes(game.registry);
+  game.device = std::make_unique<sdl::DesktopDevice>();
+  game.audio = sdl::MixerAudio::open(assets / "sounds", error);
+  if (!game.audio) return fail(error);
+  game.engine =
+      std::make_unique<engine::Engine>(game.registry, game.store, *game.device, *game.audio);
+  engine::Engine& engine = *game.engine;
+  installSystems(engine);
+  ads::installSimulatedAds(engine, game.ads);
+  provideSettings(engine.services(), game.settings);
+
+  auto scenes = gameScenes(assets);
+  for (const auto& s : scenes) engine.addScene(s.name, s.file);
+  Preflight checked;
+  if (auto problem = preflight(engine, scenes, *game.audio, *fonts, checked)) return fail(*problem);
+
+  std::filesystem::path savePath =
+      options.prefs.empty() ? defaultSavePath() : std::filesystem::path(options.prefs);
+  game.saveFile = std::make_unique<platform::SaveFile>(savePath);
+  auto saver = std::make_unique<engine::SaveScheduler>(game.store, *game.saveFile);
+  saver->load();
+  engine.setSaveScheduler(std::move(saver));
+
+  auto window = sdl::Window::open("Quillmaze", options.fullscreen, error);
+  if (!window) return fail(error);
+  sdl::SceneRenderer renderer(window->renderer(), *fonts);
+  auto accelerometer = sdl::Accelerometer::open();
+  sdl::InputPump input(*window, engine, accelerometer.get());
+  sdl::FrameDumper dumper;
+
+  engine.setScene(std::move(checked.home));
+  int status = runFrameLoop({engine, *window, renderer, *game.device, input, dumper});
+  if (!engine.saveScheduler()->flush())
+    std::fprintf(stderr, "quillmaze: progress could not be saved to %s\n",
+                 game.saveFile->path().c_str());
+  return status;
+}
+
+}  // namespace app

@@ -1,0 +1,60 @@
+#include "app/desktop/preflight.h"
+
+#include <cstdio>
+
+#include "core/audio_manager.h"
+#include "engine/scene_loader.h"
+#include "platform/sdl/fonts.h"
+#include "platform/sdl/mixer_audio.h"
+
+namespace app {
+
+std::vector<SceneFile> gameScenes(const std::filesystem::path& assets) {
+  return {{"Home", assets / "scenes" / "home.json"},
+          {"Game Scene", assets / "scenes" / "game_scene.json"}};
+}
+
+std::set<std::string> clipsOf(const engine::Scene& scene) {
+  std::set<std::string> clips;
+  scene.forEachObject([&](engine::Object& o) {
+    if (!o.music.empty()) clips.insert(o.music);
+    if (auto* bank = o.getComponent<core::AudioManager>())
+      for (const auto& s : bank->sounds)
+        if (!s.clip.empty()) clips.insert(s.clip);
+  });
+  return clips;
+}
+
+std::vector<std::pair<std::string, std::string>> emojiOf(const engine::Scene& scene) {
+  std::vector<std::pair<std::string, std::string>> found;
+  std::set<std::string> seen;
+  scene.forEachObject([&](engine::Object& o) {
+    if (o.image && !o.image->emoji.empty() && seen.insert(o.image->emoji).second)
+      found.emplace_back(o.image->emoji, o.path());
+  });
+  return found;
+}
+
+std::optional<std::string> preflight(engine::Engine& engine, const std::vector<SceneFile>& scenes,
+                                     platform::sdl::MixerAudio& audio,
+                                     const platform::sdl::Fonts& fonts, Preflight& out) {
+  for (std::size_t i = 0; i < scenes.size(); ++i) {
+    auto loaded = engine::loadSceneFromFile(engine, scenes[i].file, scenes[i].name);
+    if (!loaded.scene) return loaded.error;
+    if (auto error = audio.preload(clipsOf(*loaded.scene)))
+      return scenes[i].file.string() + ": " + *error;
+    for (const auto& [emoji, path] : emojiOf(*loaded.scene)) {
+      char32_t missing = 0;
+      if (!fonts.emojiCovers(emoji, missing)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing));
+        return scenes[i].file.string() + ": the object \"" + path + "\" draws the emoji \"" +
+               emoji + "\", but the emoji font has no " + code;
+      }
+    }
+    if (i == 0) out.home = std::move(loaded.scene);
+  }
+  return std::nullopt;
+}
+
+}  // namespace app

@@ -1,0 +1,47 @@
+#pragma once
+// Everything the desktop game checks before it opens a window, so that bad data is one clear
+// message and exit status 2, never a blank or half-drawn window: both scenes load, every sound
+// clip they name has a file that decodes, every emoji they draw is in the emoji font.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "engine/scene.h"
+
+namespace engine {
+class Engine;
+}
+namespace platform::sdl {
+class Fonts;
+class MixerAudio;
+}  // namespace platform::sdl
+
+namespace app {
+
+struct SceneFile {
+  std::string name;  // "Home"
+  std::filesystem::path file;
+};
+
+// The scenes the game opens by name: "Home" and "Game Scene" from <assets>/scenes/.
+std::vector<SceneFile> gameScenes(const std::filesystem::path& assets);
+
+// The sound clips a scene names (music objects and sound banks), and its emoji with the path of
+// the first object that draws each.
+std::set<std::string> clipsOf(const engine::Scene& scene);
+std::vector<std::pair<std::string, std::string>> emojiOf(const engine::Scene& scene);
+
+struct Preflight {
+  std::unique_ptr<engine::Scene> home;  // loaded and checked, ready to install
+};
+
+// Loads every scene of `scenes` (the first is the one to start with and is kept), preloads
+// their clips, checks their emoji. Returns one line naming what is wrong.
+std::optional<std::string> preflight(engine::Engine& engine, const std::vector<SceneFile>& scenes,
+                                     platform::sdl::MixerAudio& audio,
+                                     const platform::sdl::Fonts& fonts, Preflight& out);
+
+}  // namespace app

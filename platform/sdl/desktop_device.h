@@ -1,0 +1,47 @@
+#pragma once
+// Device services on a desktop: vibration through SDL haptics when a device has a rumble motor,
+// otherwise a short shake of the view; web addresses through SDL_OpenURL (never a shell);
+// quitting as a flag the frame loop reads; the clipboard; the orientation from the window's
+// shape.
+
+#include <SDL2/SDL.h>
+
+#include <string>
+
+#include "engine/math.h"
+#include "platform/device.h"
+
+namespace platform::sdl {
+
+// Whether `url` is an http or https address fit to hand to the system's browser.
+bool isWebAddress(const std::string& url);
+
+class DesktopDevice : public Device {
+ public:
+  DesktopDevice();
+  ~DesktopDevice() override;
+  DesktopDevice(const DesktopDevice&) = delete;
+  DesktopDevice& operator=(const DesktopDevice&) = delete;
+
+  void vibrate() override;
+  void openUrl(const std::string& url) override;
+  void quit() override { quitRequested_ = true; }
+  Orientation orientation() const override;
+  void setClipboard(const std::string& text) override;
+
+  bool quitRequested() const { return quitRequested_; }
+  bool hasRumble() const { return haptic_ != nullptr; }
+  // The frame loop reports the time and the drawable size; the view shake decays with time.
+  void update(double now, int width, int height);
+  // How far to move the drawn scene this frame, in pixels (zero when not shaking).
+  engine::Vec2 viewShake(float pixelsPerUnit) const;
+
+ private:
+  SDL_Haptic* haptic_ = nullptr;
+  bool quitRequested_ = false;
+  double now_ = 0;
+  double shakeUntil_ = -1;
+  int width_ = 0, height_ = 0;
+};
+
+}  // namespace platform::sdl

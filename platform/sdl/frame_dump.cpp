@@ -1,0 +1,123 @@
+#include "platform/sdl/frame_dump.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace platform::sdl {
+
+namespace {
+
+volatile std::sig_atomic_t dumpSignalled = 0;
+
+extern "C" void onDumpSignal(int) {
+  dumpSignalled = 1;
+}
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+
+std::filesystem::path withSuffix(const std::filesystem::path& stem, const char* suffix) {
+  return stem.string() + suffix;
+}
+
+bool replaceFile(const std::filesystem::path& tmp, const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::rename(tmp, file, ec);
+  if (ec) engine::log().warn("Cannot write {}: {}", file.string(), ec.message());
+  return !ec;
+}
+
+}  // namespace
+
+bool saveOutputPng(SDL_Renderer* renderer, const std::filesystem::path& file) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+  std::unique_ptr<SDL_Surface, SurfaceDeleter> s(
+      SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+  if (!s) return false;
+  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0 ||
+      IMG_SavePNG(s.get(), file.c_str()) != 0) {
+    engine::log().warn("Cannot save the frame to {}: {}", file.string(), SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+std::string stateDump(engine::Engine& engine, const RenderStats& stats, long dumpNumber) {
+  nlohmann::json j;
+  j["dump"] = dumpNumber;
+  j["frame"] = engine.frame();
+  j["scene"] = engine.scene() ? engine.scene()->name() : "";
+  const engine::Camera& cam = engine.camera();
+  j["window"] = {{"width", cam.windowWidth()}, {"height", cam.windowHeight()}};
+  j["canvas"] = {{"x", cam.canvasOrigin().x}, {"y", cam.canvasOrigin().y}, {"scale", cam.scale()}};
+  j["rendered"] = {{"texts", stats.textsRendered},
+                   {"sprites", stats.spritesRendered},
+                   {"objects", stats.objectsDrawn},
+                   {"textsCached", stats.textsCached}};
+  auto shown = nlohmann::json::array();
+  auto texts = nlohmann::json::object();
+  if (engine::Scene* scene = engine.scene()) {
+    scene->forEachObject([&](engine::Object& o) {
+      if (!o.shownInScene() || engine::isBeingDestroyed(o)) return;
+      shown.push_back(o.path());
+      if (o.text) texts[o.path()] = o.text->text;
+    });
+  }
+  j["shown"] = std::move(shown);
+  j["texts"] = std::move(texts);
+  engine::Object* focused = engine.ui().focusedField();
+  j["focusedField"] = focused ? nlohmann::json(focused->path()) : nlohmann::json(nullptr);
+  // Invalid UTF-8 typed into a field must not stop a dump.
+  return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+FrameDumper::FrameDumper() {
+  if (const char* env = std::getenv("QUILLMAZE_DUMP"); env && *env) {
+    stem_ = env;
+    fromEnvironment_ = true;
+  } else {
+    stem_ = "quillmaze-dump";
+  }
+  std::signal(SIGUSR1, onDumpSignal);
+}
+
+FrameDumper::~FrameDumper() {
+  std::signal(SIGUSR1, SIG_DFL);
+}
+
+bool FrameDumper::due() {
+  bool first = firstFrame_ && fromEnvironment_;
+  firstFrame_ = false;
+  bool signalled = dumpSignalled != 0;
+  dumpSignalled = 0;
+  return first || signalled;
+}
+
+void FrameDumper::write(SDL_Renderer* renderer, engine::Engine& engine, const RenderStats& stats) {
+  auto png = withSuffix(stem_, ".png"), json = withSuffix(stem_, ".json");
+  auto pngTmp = withSuffix(stem_, ".png.tmp"), jsonTmp = withSuffix(stem_, ".json.tmp");
+  if (!saveOutputPng(renderer, pngTmp) || !replaceFile(pngTmp, png)) return;
+  {
+    std::ofstream out(jsonTmp, std::ios::trunc);
+    out << stateDump(engine, stats, ++written_) << '\n';
+    if (!out) {
+      engine::log().warn("Cannot write {}", jsonTmp.string());
+      return;
+    }
+  }
+  if (replaceFile(jsonTmp, json))
+    engine::log().info("Frame dump {} written to {}", written_, json.string());
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,52 @@
+#pragma once
+// Reading a drawn frame back: a PNG of the renderer's output, and a state dump beside it (the
+// scene, the window and canvas, every object shown, the texts on screen, what the renderer
+// made anew) so a test of the real window can check what a player sees.
+//
+// A dump is asked for with SIGUSR1 or by the environment: QUILLMAZE_DUMP=STEM makes the game
+// write STEM.png and STEM.json after its first drawn frame and on every SIGUSR1; without it a
+// SIGUSR1 writes quillmaze-dump.png and .json in the working folder. Both files are replaced
+// atomically, the JSON last, so a reader that sees a new "dump" number finds the matching PNG.
+
+#include <SDL2/SDL.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/sdl/renderer.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace platform::sdl {
+
+// Writes the renderer's current output (call before presenting) to a PNG. Returns false and
+// logs the reason when it cannot.
+bool saveOutputPng(SDL_Renderer* renderer, const std::filesystem::path& file);
+
+// The state dump as JSON text.
+std::string stateDump(engine::Engine& engine, const RenderStats& stats, long dumpNumber);
+
+class FrameDumper {
+ public:
+  // Reads QUILLMAZE_DUMP and installs the SIGUSR1 handler. One per process.
+  FrameDumper();
+  ~FrameDumper();
+  FrameDumper(const FrameDumper&) = delete;
+  FrameDumper& operator=(const FrameDumper&) = delete;
+
+  // Whether a dump is due now; call once per drawn frame, after drawing.
+  bool due();
+  // Writes STEM.png and STEM.json for the frame just drawn.
+  void write(SDL_Renderer* renderer, engine::Engine& engine, const RenderStats& stats);
+  const std::filesystem::path& stem() const { return stem_; }
+
+ private:
+  std::filesystem::path stem_;
+  bool fromEnvironment_ = false;
+  bool firstFrame_ = true;
+  long written_ = 0;
+};
+
+}  // namespace platform::sdl

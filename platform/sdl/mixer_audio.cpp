@@ -1,0 +1,133 @@
+#include "platform/sdl/mixer_audio.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log.h"
+
+namespace platform::sdl {
+
+namespace {
+
+constexpr int kChannels = 24;
+
+bool startAudio(std::string& why) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+      Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0)
+    return true;
+  why = SDL_GetError();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<MixerAudio> MixerAudio::open(std::filesystem::path soundFolder,
+                                             std::string& error) {
+  std::unique_ptr<MixerAudio> audio(new MixerAudio(std::move(soundFolder)));
+  std::string why;
+  if (!startAudio(why)) {
+    engine::log().warn("No sound device ({}); the game plays silently", why);
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (!startAudio(why)) {
+      error = "the audio mixer cannot be opened: " + why;
+      return nullptr;
+    }
+    audio->silent_ = true;
+  }
+  Mix_Init(MIX_INIT_OGG);
+  Mix_AllocateChannels(kChannels);
+  audio->channels_.assign(kChannels, kNoVoice);
+  return audio;
+}
+
+MixerAudio::~MixerAudio() {
+  Mix_HaltChannel(-1);
+  chunks_.clear();
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::filesystem::path MixerAudio::fileOf(const std::string& clip) const {
+  std::error_code ec;
+  for (const char* ext : {".wav", ".ogg"}) {
+    auto p = folder_ / (clip + ext);
+    if (std::filesystem::is_regular_file(p, ec)) return p;
+  }
+  return {};
+}
+
+Mix_Chunk* MixerAudio::chunk(const std::string& clip, std::string* error) {
+  if (auto it = chunks_.find(clip); it != chunks_.end()) return it->second.get();
+  std::string why;
+  // A clip name is a file name in the sounds folder, never a path out of it.
+  if (clip.empty() || clip.find_first_of("/\\") != std::string::npos || clip[0] == '.') {
+    why = "the sound clip name \"" + clip + "\" is not a plain file name";
+  } else if (auto file = fileOf(clip); file.empty()) {
+    why = "the sound clip \"" + clip + "\" has no file " + (folder_ / (clip + ".wav")).string() +
+          " or .ogg";
+  } else if (Mix_Chunk* c = Mix_LoadWAV(file.c_str())) {
+    chunks_[clip].reset(c);
+    return c;
+  } else {
+    why = "the sound file " + file.string() + " cannot be decoded: " + Mix_GetError();
+  }
+  if (error) *error = why;
+  if (failed_.insert(clip).second) engine::log().warn("{}", why);
+  return nullptr;
+}
+
+std::optional<std::string> MixerAudio::preload(const std::set<std::string>& clips) {
+  for (const auto& clip : clips) {
+    std::string error;
+    if (!chunk(clip, &error)) return error;
+  }
+  return std::nullopt;
+}
+
+VoiceId MixerAudio::play(const std::string& clip, float volume, float pitch, bool loop) {
+  Mix_Chunk* c = chunk(clip, nullptr);
+  if (!c) return kNoVoice;
+  if (pitch != 1 && !pitchNoted_) {
+    pitchNoted_ = true;
+    engine::log().debug("Sound pitch is not supported by the mixer; clips play at pitch 1");
+  }
+  // The channel is chosen here so its volume is set before the first sample plays.
+  int channel = -1;
+  for (int i = 0; i < static_cast<int>(channels_.size()) && channel < 0; ++i)
+    if (!Mix_Playing(i)) channel = i;
+  if (channel < 0) {
+    engine::log().trace("Every mixer channel is busy; \"{}\" is not played", clip);
+    return kNoVoice;
+  }
+  float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+  Mix_Volume(channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+  if (Mix_PlayChannel(channel, c, loop ? -1 : 0) < 0) return kNoVoice;
+  VoiceId id = next_++;
+  if (next_ == kNoVoice) next_ = 1;
+  channels_[static_cast<std::size_t>(channel)] = id;
+  return id;
+}
+
+int MixerAudio::channelOf(VoiceId voice) const {
+  if (voice == kNoVoice) return -1;
+  auto it = std::find(channels_.begin(), channels_.end(), voice);
+  return it == channels_.end() ? -1 : static_cast<int>(it - channels_.begin());
+}
+
+void MixerAudio::stop(VoiceId voice) {
+  int channel = channelOf(voice);
+  if (channel < 0) return;
+  Mix_HaltChannel(channel);
+  channels_[static_cast<std::size_t>(channel)] = kNoVoice;
+}
+
+bool MixerAudio::isPlaying(VoiceId voice) const {
+  int channel = channelOf(voice);
+  return channel >= 0 && Mix_Playing(channel) != 0;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,60 @@
+#pragma once
+// Audio output through SDL2_mixer. A clip named "true_sound" is the file
+// <assets>/sounds/true_sound.wav (or .ogg), decoded once and kept; each play takes a mixer
+// channel, and a voice is that channel for as long as it plays this one clip.
+//
+// Without a sound device the mixer runs on SDL's silent driver, so clips are still checked and
+// decoded and the game behaves the same, only without sound.
+
+#include <SDL2/SDL_mixer.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/audio_output.h"
+
+namespace platform::sdl {
+
+class MixerAudio : public AudioOutput {
+ public:
+  // Starts the audio subsystem and opens the mixer; nullptr with the reason in `error` when
+  // even the silent driver fails.
+  static std::unique_ptr<MixerAudio> open(std::filesystem::path soundFolder, std::string& error);
+  ~MixerAudio() override;
+  MixerAudio(const MixerAudio&) = delete;
+  MixerAudio& operator=(const MixerAudio&) = delete;
+
+  // Decodes the named clips now. Returns one line naming the first clip whose file is missing
+  // or cannot be decoded.
+  std::optional<std::string> preload(const std::set<std::string>& clips);
+  // The file a clip is read from, or an empty path when neither .wav nor .ogg exists.
+  std::filesystem::path fileOf(const std::string& clip) const;
+  bool silent() const { return silent_; }
+
+  VoiceId play(const std::string& clip, float volume, float pitch, bool loop) override;
+  void stop(VoiceId voice) override;
+  bool isPlaying(VoiceId voice) const override;
+
+ private:
+  struct ChunkDeleter {
+    void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
+  };
+  explicit MixerAudio(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  Mix_Chunk* chunk(const std::string& clip, std::string* error);
+  int channelOf(VoiceId voice) const;
+
+  std::filesystem::path folder_;
+  std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkDeleter>> chunks_;
+  std::set<std::string> failed_;   // clips already reported as missing
+  std::vector<VoiceId> channels_;  // the voice each channel last played
+  VoiceId next_ = 1;
+  bool silent_ = false;
+  bool pitchNoted_ = false;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,244 @@
+#include "platform/sdl/renderer.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/engine.h"
+#include "engine/object.h"
+#include "platform/sdl/shape_outline.h"
+
+namespace platform::sdl {
+
+namespace {
+
+Uint8 channel(float v) {
+  return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+SDL_Color toSdl(const engine::Color& c) {
+  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+
+std::uint32_t packed(SDL_Color c) {
+  return (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a;
+}
+
+SDL_Color withAlpha(SDL_Color c, float factor) {
+  c.a = static_cast<Uint8>(std::lround(c.a * std::clamp(factor, 0.0f, 1.0f)));
+  return c;
+}
+
+// Rotates a local offset (pixels, y down) by `angle` degrees clockwise on screen.
+engine::Vec2 rotated(engine::Vec2 v, float angle) {
+  float t = angle * std::numbers::pi_v<float> / 180;
+  float c = std::cos(t), s = std::sin(t);
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+}  // namespace
+
+// Where an object lands in the output: pixels, y down.
+struct SceneRenderer::Placement {
+  engine::Vec2 centre;
+  float width, height;   // the object's rectangle, object scale included
+  float scaleX, scaleY;  // the object's own world scale, unsigned
+  float angle;           // degrees clockwise on screen
+  bool flipX, flipY;
+};
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Fonts& fonts)
+    : renderer_(renderer), texts_(renderer, fonts), sprites_(renderer, fonts) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SceneRenderer::draw(engine::Engine& engine, engine::Vec2 shake) {
+  const engine::Camera& camera = engine.camera();
+  scale_ = camera.scale();
+  shake_ = shake;
+  outputHeight_ = camera.windowHeight();
+  stats_.objectsDrawn = 0;
+
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
+  SDL_RenderClear(renderer_);
+  engine::Vec2 origin = camera.canvasOrigin();
+  float cw = engine::kCanvasWidth * scale_, ch = engine::kCanvasHeight * scale_;
+  SDL_Rect canvas{static_cast<int>(std::floor(origin.x)),
+                  static_cast<int>(std::floor(outputHeight_ - origin.y - ch)),
+                  static_cast<int>(std::ceil(cw)), static_cast<int>(std::ceil(ch))};
+  SDL_SetRenderDrawColor(renderer_, kCanvasColor.r, kCanvasColor.g, kCanvasColor.b, kCanvasColor.a);
+  SDL_RenderFillRect(renderer_, &canvas);
+  SDL_RenderSetClipRect(renderer_, &canvas);
+
+  if (engine::Scene* scene = engine.scene()) {
+    fieldTexts_.clear();
+    scene->forEachObject([&](engine::Object& o) {
+      if (o.input) fieldTexts_.push_back(o.input->textObject.get());
+    });
+    scene->forEachObject([&](engine::Object& o) {
+      if (o.shownInScene() && !engine::isBeingDestroyed(o)) drawObject(engine, o);
+    });
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+
+  texts_.endFrame();
+  sprites_.endFrame();
+  stats_.textsRendered = texts_.renderedLastFrame();
+  stats_.spritesRendered = sprites_.renderedLastFrame();
+  stats_.textsCached = texts_.size();
+}
+
+void SceneRenderer::drawObject(engine::Engine& engine, const engine::Object& o) {
+  if (!o.image && !o.text) return;
+  engine::Vec2 s = engine.camera().worldToScreen(o.worldPosition());
+  engine::Vec2 ws = o.worldScale();
+  Placement p;
+  p.centre = {s.x + shake_.x, outputHeight_ - s.y + shake_.y};
+  p.scaleX = std::abs(ws.x);
+  p.scaleY = std::abs(ws.y);
+  p.width = o.size.x * p.scaleX * scale_;
+  p.height = o.size.y * p.scaleY * scale_;
+  p.angle = -o.transform.rotation.zDegrees();
+  p.flipX = ws.x < 0;
+  p.flipY = ws.y < 0;
+  ++stats_.objectsDrawn;
+  if (o.image) {
+    if (o.image->shape != engine::ShapeKind::None) drawShape(o, p);
+    if (!o.image->emoji.empty()) drawSprite(o, p);
+  }
+  if (o.text) drawText(engine, o, p);
+}
+
+void SceneRenderer::drawShape(const engine::Object& o, const Placement& p) {
+  const engine::ImageElement& im = *o.image;
+  float unit = scale_ * std::min(p.scaleX, p.scaleY);
+  auto border = shapeOutline(im.shape, p.width, p.height, im.cornerRadius * unit);
+  if (border.empty()) return;
+  const int n = static_cast<int>(border.size());
+  vertices_.clear();
+  indices_.clear();
+  auto vertex = [&](const OutlinePoint& q, SDL_Color c) {
+    engine::Vec2 r = rotated({q.x, q.y}, p.angle);
+    vertices_.push_back({{p.centre.x + r.x, p.centre.y + r.y}, c, {0, 0}});
+    return static_cast<int>(vertices_.size()) - 1;
+  };
+  auto ring = [&](const std::vector<OutlinePoint>& a, SDL_Color ca,
+                  const std::vector<OutlinePoint>& b, SDL_Color cb) {
+    int a0 = static_cast<int>(vertices_.size());
+    for (auto& q : a) vertex(q, ca);
+    int b0 = static_cast<int>(vertices_.size());
+    for (auto& q : b) vertex(q, cb);
+    for (int i = 0; i < n; ++i) {
+      int j = (i + 1) % n;
+      indices_.insert(indices_.end(), {a0 + i, b0 + i, b0 + j, a0 + i, b0 + j, a0 + j});
+    }
+  };
+  // Edges are feathered over one pixel, half in and half out, so shapes look smooth without
+  // multisampling.
+  SDL_Color fill = toSdl(im.color);
+  if (fill.a > 0) {
+    auto inner = offsetOutline(border, -0.5f);
+    int centre = vertex({0, 0, 0, 0}, fill);
+    int first = static_cast<int>(vertices_.size());
+    for (auto& q : inner) vertex(q, fill);
+    for (int i = 0; i < n; ++i)
+      indices_.insert(indices_.end(), {centre, first + i, first + (i + 1) % n});
+    ring(inner, fill, offsetOutline(border, 0.5f), withAlpha(fill, 0));
+  }
+  SDL_Color line = toSdl(im.outline);
+  float t = im.outlineWidth * unit;
+  if (line.a > 0 && t > 0) {
+    t = std::max(t, 1.0f);
+    auto outer = offsetOutline(border, -0.5f), inner = offsetOutline(border, 0.5f - t);
+    ring(outer, line, inner, line);
+    ring(outer, line, offsetOutline(border, 0.5f), withAlpha(line, 0));
+    ring(inner, line, offsetOutline(border, -0.5f - t), withAlpha(line, 0));
+  }
+  if (!indices_.empty())
+    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
+}
+
+void SceneRenderer::drawSprite(const engine::Object& o, const Placement& p) {
+  if (!(p.width > 0) || !(p.height > 0)) return;
+  const Texture& t = sprites_.get(o.image->emoji);
+  if (!t.get()) return;
+  float fit = std::min(p.width / t.width, p.height / t.height);
+  float w = t.width * fit, h = t.height * fit;
+  SDL_FRect dst{p.centre.x - w / 2, p.centre.y - h / 2, w, h};
+  SDL_Color tint = toSdl(o.image->color);
+  SDL_SetTextureColorMod(t.get(), tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(t.get(), tint.a);
+  int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
+  SDL_RenderCopyExF(renderer_, t.get(), nullptr, &dst, p.angle, nullptr,
+                    static_cast<SDL_RendererFlip>(flip));
+}
+
+void SceneRenderer::drawText(engine::Engine& engine, const engine::Object& o, const Placement& p) {
+  const engine::TextElement& te = *o.text;
+  const engine::Object* field = nullptr;  // the input field this object shows the text of
+  if (std::find(fieldTexts_.begin(), fieldTexts_.end(), &o) != fieldTexts_.end()) {
+    engine.scene()->forEachObject([&](engine::Object& f) {
+      if (!field && f.input && f.input->textObject.get() == &o) field = &f;
+    });
+  }
+  bool focused = field && engine.ui().focusedField() == field;
+
+  TextKey key;
+  key.text = te.text;
+  key.pixelSize = std::max(1, static_cast<int>(std::lround(te.fontSize * scale_)));
+  SDL_Color color = toSdl(te.color);
+  if (field && te.text.empty() && field->input) {
+    key.text = field->input->placeholder;
+    color = withAlpha(color, 0.45f);
+  }
+  key.rgba = packed(color);
+  key.bold = te.bold;
+  key.wrapWidth = std::max(0, static_cast<int>(std::lround(o.size.x * scale_)));
+  key.align = te.align;
+
+  const Texture& t = texts_.get(key);
+  float w = t.width * p.scaleX, h = t.height * p.scaleY;
+  // Lines sit inside the object's rectangle as the alignment says, the block centred in height.
+  float dx = 0;
+  if (te.align == engine::Align::Left)
+    dx = (w - p.width) / 2;
+  else if (te.align == engine::Align::Right)
+    dx = (p.width - w) / 2;
+  if (p.width <= 0) dx = 0;
+  engine::Vec2 c = rotated({dx, 0}, p.angle);
+  c = {p.centre.x + c.x, p.centre.y + c.y};
+  if (t.get()) {
+    SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
+    SDL_SetTextureAlphaMod(t.get(), 255);
+    SDL_RenderCopyExF(renderer_, t.get(), nullptr, &dst, p.angle, nullptr, SDL_FLIP_NONE);
+  }
+
+  if (focused && std::fmod(engine.elapsed(), 1.0) < 0.55) {
+    float lineHeight = key.pixelSize * 1.15f * p.scaleY;
+    float typedWidth = te.text.empty() ? 0 : w;
+    if (te.text.empty() && te.align == engine::Align::Left) dx = -p.width / 2;
+    if (te.text.empty() && te.align == engine::Align::Right) dx = p.width / 2;
+    float caretX = te.text.empty() ? dx : dx + typedWidth / 2 + 2;
+    engine::Vec2 at = rotated({caretX, 0}, p.angle);
+    fillQuad({p.centre.x + at.x, p.centre.y + at.y}, std::max(2.0f, key.pixelSize / 14.0f),
+             lineHeight, p.angle, toSdl(te.color));
+  }
+}
+
+void SceneRenderer::fillQuad(engine::Vec2 centre, float w, float h, float angle, SDL_Color c) {
+  SDL_Vertex v[4];
+  const engine::Vec2 corners[4] = {
+      {-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
+  for (int i = 0; i < 4; ++i) {
+    engine::Vec2 r = rotated(corners[i], angle);
+    v[i] = {{centre.x + r.x, centre.y + r.y}, c, {0, 0}};
+  }
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,52 @@
+#include "platform/sdl/text_cache.h"
+
+#include <SDL2/SDL_ttf.h>
+
+#include "engine/log.h"
+
+namespace platform::sdl {
+
+namespace {
+
+int wrappedAlign(engine::Align a) {
+  switch (a) {
+    case engine::Align::Left:
+      return TTF_WRAPPED_ALIGN_LEFT;
+    case engine::Align::Right:
+      return TTF_WRAPPED_ALIGN_RIGHT;
+    case engine::Align::Center:
+      break;
+  }
+  return TTF_WRAPPED_ALIGN_CENTER;
+}
+
+}  // namespace
+
+const Texture& TextCache::get(const TextKey& key) {
+  return cache_.get(key, [&] { return render(key); });
+}
+
+Texture TextCache::render(const TextKey& key) {
+  if (key.text.empty()) return {};
+  TTF_Font* font = fonts_.text(key.pixelSize, key.bold);
+  if (!font) return {};
+  TTF_SetFontWrappedAlign(font, wrappedAlign(key.align));
+  SDL_Color c{static_cast<Uint8>(key.rgba >> 24), static_cast<Uint8>(key.rgba >> 16),
+              static_cast<Uint8>(key.rgba >> 8), static_cast<Uint8>(key.rgba)};
+  SDL_Surface* s =
+      TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), c, static_cast<Uint32>(key.wrapWidth));
+  if (!s) {
+    engine::log().warn("The text \"{}\" could not be rendered: {}", key.text, TTF_GetError());
+    return {};
+  }
+  return uploadSurface(renderer_, s);
+}
+
+int TextCache::lineWidth(const std::string& text, int pixelSize, bool bold) {
+  TTF_Font* font = fonts_.text(pixelSize, bold);
+  int w = 0, h = 0;
+  if (!font || text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,50 @@
+#pragma once
+// Rendered strings as textures, keyed by everything that changes their pixels, so a frame that
+// shows what the previous one showed renders no text anew. Strings are wrapped to the width of
+// their object and their lines aligned as the text element says.
+
+#include <compare>
+#include <cstdint>
+#include <string>
+
+#include "engine/widgets.h"
+#include "platform/sdl/fonts.h"
+#include "platform/sdl/frame_cache.h"
+#include "platform/sdl/texture.h"
+
+namespace platform::sdl {
+
+struct TextKey {
+  std::string text;
+  int pixelSize = 0;
+  std::uint32_t rgba = 0;
+  bool bold = false;
+  int wrapWidth = 0;  // pixels; 0 wraps only at line breaks
+  engine::Align align = engine::Align::Center;
+  auto operator<=>(const TextKey&) const = default;
+};
+
+class TextCache {
+ public:
+  // Both must outlive the cache.
+  TextCache(SDL_Renderer* renderer, Fonts& fonts) : renderer_(renderer), fonts_(fonts) {}
+
+  // The texture of `key`; an empty Texture when the string is empty or cannot be rendered.
+  // Valid until endFrame().
+  const Texture& get(const TextKey& key);
+  // Width and height in pixels of one line of text, as it would render (for the caret).
+  int lineWidth(const std::string& text, int pixelSize, bool bold);
+
+  void endFrame() { cache_.endFrame(); }
+  int renderedLastFrame() const { return cache_.madeLastFrame(); }
+  std::size_t size() const { return cache_.size(); }
+
+ private:
+  Texture render(const TextKey& key);
+
+  SDL_Renderer* renderer_;
+  Fonts& fonts_;
+  FrameCache<TextKey, Texture> cache_{600, 2048};
+};
+
+}  // namespace platform::sdl
