@@ -9,6 +9,7 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libspdlog-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-color-emoji fonts-dejavu-core
   xvfb xdotool xauth
+  sox
   "$@"
 )
 
