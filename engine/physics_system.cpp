@@ -47,6 +47,14 @@ void deliver(const ObjectRef& a, const ObjectRef& b, ContactKind kind) {
   }
 }
 
+// The colliders of objects shown in the scene and not being destroyed, in scene order. Hidden
+// subtrees are skipped whole: most of the game scene's panels are hidden at any time.
+void gatherShown(Object& o, std::vector<Object*>& flat, std::vector<Object*>& volumes) {
+  if (!o.shown() || o.destroyRequested()) return;
+  if (o.collider) (o.collider->is3D ? volumes : flat).push_back(&o);
+  for (auto& child : o.children()) gatherShown(*child, flat, volumes);
+}
+
 }  // namespace
 
 PhysicsSystem::PhysicsSystem() = default;
@@ -67,9 +75,7 @@ void PhysicsSystem::sceneUnloading(Scene&) {
 void PhysicsSystem::step(Scene& scene, float dt) {
   if (!world_ || scene_ != &scene) sceneLoaded(scene);
   std::vector<Object*> flat, volumes;
-  scene.forEachObject([&](Object& o) {
-    if (o.collider) (o.collider->is3D ? volumes : flat).push_back(&o);
-  });
+  for (auto& root : scene.roots()) gatherShown(*root, flat, volumes);
   world_->sync(flat);
   for (auto& c : world_->step(dt))
     deliver(c.a, c.b, c.trigger ? ContactKind::Trigger2D : ContactKind::Collision2D);

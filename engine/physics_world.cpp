@@ -120,7 +120,6 @@ struct PhysicsWorld::Impl {
     def.type = box2dType(g.type);
     def.position = toMetres(position);
     def.fixedRotation = true;
-    def.enabled = false;  // update() enables it once it knows the object's state
     e.body = world.CreateBody(&def);
     b2FixtureDef fixture;
     b2PolygonShape box;
@@ -142,6 +141,7 @@ struct PhysicsWorld::Impl {
     e.canvas = {position.x, position.y};
   }
 
+  // `o` is shown in the scene and not being destroyed.
   void update(BodyEntry& e, const Object& o) {
     Vec3 position = o.worldPosition();
     auto g = geometryOf(o, position);
@@ -151,16 +151,22 @@ struct PhysicsWorld::Impl {
           "canvas units; its body is off until they are back in range",
           o.path(), kMaxCanvasExtent);
     e.invalid = !g;
-    if (g && (!e.body || *g != e.geometry)) build(e, *g, position);
-    if (!e.body) return;
-    bool active = g && o.shownInScene() && !isBeingDestroyed(o);
-    if (active && (position.x != e.canvas.x || position.y != e.canvas.y)) {
+    if (!g) {
+      setEnabled(e, false);
+      return;
+    }
+    if (!e.body || *g != e.geometry) build(e, *g, position);
+    if (position.x != e.canvas.x || position.y != e.canvas.y) {
       e.body->SetTransform(toMetres(position), 0);
       e.body->SetAwake(true);
       e.metres = e.body->GetPosition();
       e.canvas = {position.x, position.y};
     }
-    if (e.body->IsEnabled() != active) e.body->SetEnabled(active);
+    setEnabled(e, true);
+  }
+
+  void setEnabled(BodyEntry& e, bool enabled) {
+    if (e.body && e.body->IsEnabled() != enabled) e.body->SetEnabled(enabled);
   }
 
   void writeBack(BodyEntry& e) {
@@ -192,8 +198,14 @@ void PhysicsWorld::sync(const std::vector<Object*>& objects) {
     e->seen = m.pass;
     m.update(*e, *o);
   }
+  // Not listed: hidden (the body waits, switched off) or gone (the body goes).
   std::erase_if(m.entries, [&](std::unique_ptr<BodyEntry>& e) {
     if (e->seen == m.pass) return false;
+    const Object* o = e->object.get();
+    if (o && o->collider && !o->collider->is3D) {
+      m.setEnabled(*e, false);
+      return false;
+    }
     m.destroyBody(*e);
     auto it = m.byObject.find(e->key);
     if (it != m.byObject.end() && it->second == e.get()) m.byObject.erase(it);

@@ -6,6 +6,7 @@
 // How the scene and the bodies meet:
 //   - A body is enabled while its object is shown in the scene, is not being destroyed, and has
 //     a finite position and size within range (kMaxCanvasExtent); otherwise it takes no part.
+//     Objects that were never shown have no body yet.
 //   - A position set on the object (by a component, a drag, the loader) moves the body there
 //     before the step, whatever the body type. After the step the position of a dynamic body
 //     that Box2D moved is written back to the object; z is never touched.
@@ -42,9 +43,10 @@ class PhysicsWorld {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  // Brings the bodies in line with `objects`: every object of the scene that carries a 2D
-  // collider, in scene order. Bodies of objects no longer listed are destroyed. The pointers
-  // are used during this call only.
+  // Brings the bodies in line with `objects`: every object that carries a 2D collider and is
+  // shown in the scene and not being destroyed, in scene order. A body is made when its object
+  // is first listed; the bodies of objects not listed are switched off, or destroyed with their
+  // object or collider. The pointers are used during this call only.
   void sync(const std::vector<Object*>& objects);
 
   // Advances the world by `dt` seconds (not finite or negative: 0; at most kMaxStep), writes

@@ -142,7 +142,7 @@ TEST_F(PhysicsTest, StaticTriggerMovedOntoThePieceBegins) {
 
 TEST_F(PhysicsTest, HiddenObjectsHaveNoBodyInTheWorldUntilShown) {
   std::size_t enabled = world().enabledBodyCount();
-  EXPECT_EQ(world().bodyCount(), 4u) << "one body per 2D collider, the hidden one too";
+  EXPECT_EQ(world().bodyCount(), 3u) << "a hidden object gets its body when first shown";
   place("Piece", {0, 300, 0});  // right onto the hidden Ghost
   game.run(3);
   EXPECT_TRUE(rec("Piece").events.empty());
@@ -168,7 +168,7 @@ TEST_F(PhysicsTest, AHandlerMayDestroyTheOtherObject) {
   game.run(2);
   EXPECT_EQ(game.engine.scene()->find("Gate"), nullptr);
   EXPECT_EQ(rec("Piece").events, Events{"trigger2D Gate"});
-  EXPECT_EQ(world().bodyCount(), 3u) << "its body went with it";
+  EXPECT_EQ(world().bodyCount(), 2u) << "its body went with it";
 }
 
 TEST_F(PhysicsTest, NonFinitePositionSwitchesTheBodyOffWithOneWarning) {
