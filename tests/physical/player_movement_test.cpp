@@ -1,6 +1,7 @@
 // PlayerMovement: the steered piece on the real Box2D world, driven by its arrow buttons'
 // press and release bindings.
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,7 @@ struct MoveCase {
   const char* what;
   std::vector<const char*> handlers;
   float dx, dy;  // per frame
+  friend void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class MoveTable : public PlayerMovementTest, public ::testing::WithParamInterface<MoveCase> {};

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ struct TurnCase {
   int level;
   int pieces;
   std::vector<int> after;  // the start place (1-based) each piece stands on after one press
+  friend void PrintTo(const TurnCase& c, std::ostream* os) { *os << "level " << c.level; }
 };
 
 class Turns : public RefreshTest, public ::testing::WithParamInterface<TurnCase> {};

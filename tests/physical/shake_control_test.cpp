@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ class ShakeTest : public PhysicalTest {
 struct ThresholdCase {
   engine::Vec3 reading;
   bool shake;
+  friend void PrintTo(const ThresholdCase& c, std::ostream* os) {
+    *os << c.reading.x << ", " << c.reading.y << ", " << c.reading.z;
+  }
 };
 
 class ShakeThreshold : public ShakeTest, public ::testing::WithParamInterface<ThresholdCase> {};
@@ -80,6 +84,7 @@ struct ReactionCase {
   std::vector<const char*> shownAfter;
   std::vector<const char*> hiddenAfter;
   bool solves;
+  friend void PrintTo(const ReactionCase& c, std::ostream* os) { *os << "level " << c.level; }
 };
 
 class ShakeReaction : public ShakeTest, public ::testing::WithParamInterface<ReactionCase> {};

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,7 @@ struct OverlapCase {
   engine::ColliderShape shapeB;
   engine::Vec3 b;
   bool overlaps;
+  friend void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class VolumeOverlapTest : public ::testing::TestWithParam<OverlapCase> {};
@@ -272,6 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct BadCollider {
   const char* collider;
   const char* pointer;
+  friend void PrintTo(const BadCollider& c, std::ostream* os) { *os << c.collider; }
 };
 
 class BadColliderTest : public ::testing::TestWithParam<BadCollider> {};
