@@ -1,6 +1,8 @@
 #pragma once
 // A collider as scene data declares it. The physics system turns it into a Box2D body; the
-// pointer's hit-testing for drags uses its shape directly.
+// pointer's hit-testing for drags uses its shape directly. How bodies follow their objects and
+// when contacts begin: engine/physics_system.h. As in Box2D, two 2D colliders meet only if at
+// least one of them is dynamic; 3D colliders meet whatever their body type.
 
 #include "engine/math.h"
 
