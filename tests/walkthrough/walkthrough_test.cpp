@@ -132,6 +132,38 @@ TEST_F(Walkthrough, LevelsOneToTenAreJudgedAndAdvancedFromAFreshSave) {
   EXPECT_EQ(text("TopBar/TipButton/Count"), "3");
 }
 
+TEST_F(Walkthrough, TipsSkipsAndTheRewardedVideoThroughTheFramePanels) {
+  game.store.set("level", 1);  // as the level-select menu stores it
+  load("Game Scene");
+  ASSERT_EQ(text("TopBar/TipButton/Count"), "2");  // the first-run grant
+  game.tap("TopBar/TipButton");
+  ASSERT_TRUE(shown("TipPanel"));
+  EXPECT_EQ(text("TipPanel/Card/TipText"), "Is the sun smaller than these animals?");
+  game.tap("TipPanel/Card/Close");
+  EXPECT_FALSE(shown("TipPanel"));
+  EXPECT_EQ(text("TopBar/TipButton/Count"), "1");
+
+  game.tap("TopBar/SkipButton");  // a skip costs two
+  ASSERT_TRUE(shown("insufficient"));
+  game.tap("insufficient/Card/Close");
+  EXPECT_FALSE(shown("insufficient"));
+  EXPECT_TRUE(shown("Level1"));
+
+  game.tap("TopBar/TipButton");
+  game.tap("TipPanel/Card/Close");
+  game.tap("TopBar/TipButton");
+  ASSERT_TRUE(shown("Empty"));
+  game.tap("Empty/Card/Watch");
+  EXPECT_FALSE(shown("Empty"));
+  game.run(kAdFrames);
+  ASSERT_EQ(game.ads.cards().size(), 1u);
+  EXPECT_EQ(game.store.get("tipsLeft"), 1);  // granted as the video starts
+  game.run(6 * 60);                          // a video can be closed once it has played
+  EXPECT_EQ(closeAdCards(), 1);
+  EXPECT_TRUE(game.ads.cards().empty());
+  EXPECT_EQ(text("TopBar/TipButton/Count"), "1");
+}
+
 TEST_F(Walkthrough, HomeLeadsThroughLevelSelectToLevelOneAndBack) {
   load("Home");
   ASSERT_TRUE(shown("Home"));
