@@ -175,6 +175,16 @@ TEST_F(Walkthrough, HomeLeadsThroughLevelSelectToLevelOneAndBack) {
 
   game.tap("Home/Settings");
   ASSERT_TRUE(shown("SettingsPanel"));
+  EXPECT_TRUE(shown("SettingsPanel/Card/MusicSwitch/On"));
+  EXPECT_TRUE(shown("SettingsPanel/Card/SoundSwitch/Off"));
+  game.tap("SettingsPanel/Card/MusicSwitch");
+  game.tap("SettingsPanel/Card/SoundSwitch");
+  EXPECT_EQ(game.store.get("Music"), 1);
+  EXPECT_EQ(game.store.get("SoundEffects"), 1);
+  EXPECT_FALSE(shown("SettingsPanel/Card/MusicSwitch/On"));
+  EXPECT_FALSE(shown("HomeMusic"));
+  EXPECT_TRUE(shown("SettingsPanel/Card/SoundSwitch/On"));
+  EXPECT_FALSE(shown("SettingsPanel/Card/SoundSwitch/Off"));
   game.tap("SettingsPanel/Card/Close");
   EXPECT_FALSE(shown("SettingsPanel"));
 
