@@ -41,7 +41,7 @@ int fail(const std::string& message) {
 
 int noDisplay(const std::string& why) {
   std::fprintf(stderr,
-               "quillmaze: there is no display to open the game's window on (%s).\n"
+               "quillmaze: there is no display to open the game's window on (SDL: %s).\n"
                "To play without a window, use the headless runner:\n"
                "  quillmaze --headless --script FILE\n",
                why.c_str());

@@ -1,0 +1,108 @@
+// The SDL backend's pure parts: the frame cache behind its text and sprite textures, and the
+// outline of drawn shapes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "platform/sdl/frame_cache.h"
+#include "platform/sdl/shape_outline.h"
+
+namespace {
+
+using platform::sdl::FrameCache;
+using platform::sdl::shapeOutline;
+using Cache = FrameCache<std::string, std::unique_ptr<int>>;
+
+// Asks for `keys` as one frame would; returns how many values it made.
+int frame(Cache& cache, std::initializer_list<const char*> keys) {
+  for (const char* k : keys) cache.get(k, [] { return std::make_unique<int>(1); });
+  cache.endFrame();
+  return cache.madeLastFrame();
+}
+
+TEST(FrameCacheTest, ASteadyFrameMakesNothingAndAChangedOneOnlyWhatChanged) {
+  Cache cache;
+  EXPECT_EQ(frame(cache, {"Level 1", "No.1", "Next"}), 3);
+  EXPECT_EQ(frame(cache, {"Level 1", "No.1", "Next"}), 0);
+  EXPECT_EQ(frame(cache, {"Level 1", "No.2", "Next", "Next"}), 1);
+}
+
+TEST(FrameCacheTest, KeepsWhatItMadeAtOneAddressUntilTheFrameEnds) {
+  Cache cache;
+  auto& a = cache.get("a", [] { return std::make_unique<int>(7); });
+  for (int i = 0; i < 100; ++i)
+    cache.get("k" + std::to_string(i), [] { return std::make_unique<int>(0); });
+  EXPECT_EQ(*a, 7);
+  EXPECT_EQ(&cache.get("a", [] { return std::make_unique<int>(8); }), &a);
+}
+
+TEST(FrameCacheTest, DropsIdleEntriesAndTheLeastRecentlyUsedAboveCapacity) {
+  Cache idle(/*idleFrames=*/3, /*capacity=*/100);
+  frame(idle, {"panel"});
+  for (int i = 0; i < 2; ++i) frame(idle, {"other"});
+  EXPECT_EQ(idle.size(), 2u);  // unused for two frames: kept
+  frame(idle, {"other"});
+  EXPECT_EQ(idle.size(), 1u);  // for three: dropped
+  EXPECT_EQ(frame(idle, {"panel"}), 1);
+
+  Cache small(/*idleFrames=*/1000, /*capacity=*/2);
+  frame(small, {"old"});
+  frame(small, {"mid"});
+  frame(small, {"new", "mid"});
+  EXPECT_EQ(small.size(), 2u);
+  EXPECT_EQ(frame(small, {"mid", "new"}), 0);
+  EXPECT_EQ(frame(small, {"old"}), 1);
+}
+
+TEST(ShapeOutlineTest, StaysInsideItsRectangleForAnyRadius) {
+  struct Case {
+    engine::ShapeKind kind;
+    float w, h, radius;
+  };
+  const Case cases[] = {
+      {engine::ShapeKind::Rect, 200, 80, 0},    {engine::ShapeKind::Rect, 200, 80, 20},
+      {engine::ShapeKind::Rect, 200, 80, 500},  {engine::ShapeKind::Rect, 200, 80, -5},
+      {engine::ShapeKind::Rect, 3, 300, 1},     {engine::ShapeKind::Rect, 50, 50, NAN},
+      {engine::ShapeKind::Ellipse, 300, 40, 0}, {engine::ShapeKind::Ellipse, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " r" + std::to_string(c.radius));
+    auto border = shapeOutline(c.kind, c.w, c.h, c.radius);
+    ASSERT_GE(border.size(), 4u);
+    float top = 0, right = 0;
+    for (const auto& p : border) {
+      ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.nx) &&
+                  std::isfinite(p.ny));
+      EXPECT_LE(std::abs(p.x), c.w / 2 + 1e-3f);
+      EXPECT_LE(std::abs(p.y), c.h / 2 + 1e-3f);
+      // Outward: the offset direction points away from the centre.
+      EXPECT_GE(p.x * p.nx + p.y * p.ny, -1e-3f);
+      top = std::max(top, std::abs(p.y));
+      right = std::max(right, std::abs(p.x));
+    }
+    // It reaches the edges of its rectangle, so the shape is drawn at its full size.
+    EXPECT_NEAR(top, c.h / 2, 0.05f * c.h);
+    EXPECT_NEAR(right, c.w / 2, 0.05f * c.w);
+  }
+}
+
+TEST(ShapeOutlineTest, NothingToDrawHasNoOutline) {
+  EXPECT_TRUE(shapeOutline(engine::ShapeKind::Rect, 0, 10, 0).empty());
+  EXPECT_TRUE(shapeOutline(engine::ShapeKind::Ellipse, 10, -1, 0).empty());
+  EXPECT_TRUE(shapeOutline(engine::ShapeKind::Rect, NAN, 10, 0).empty());
+  EXPECT_TRUE(shapeOutline(engine::ShapeKind::None, 10, 10, 0).empty());
+}
+
+TEST(ShapeOutlineTest, ASharpCornerMovesItsEdgesByTheWholeOffset) {
+  auto inner = platform::sdl::offsetOutline(shapeOutline(engine::ShapeKind::Rect, 100, 60, 0), -5);
+  ASSERT_EQ(inner.size(), 4u);
+  for (const auto& p : inner) {
+    EXPECT_FLOAT_EQ(std::abs(p.x), 45);
+    EXPECT_FLOAT_EQ(std::abs(p.y), 25);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,432 @@
+// The real game in a real window: the quillmaze binary under Xvfb, driven by xdotool's mouse and
+// keyboard events, checked through the state dumps it writes on SIGUSR1. The scene is the
+// fixture in data/scenes/home.json.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/save_file.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+// Generous: the game runs under AddressSanitizer in a software-rendered X server.
+constexpr auto kPatience = std::chrono::seconds(30);
+
+fs::path gameBinary() {
+  return fs::read_symlink("/proc/self/exe").parent_path() / ".." / "app" / "quillmaze";
+}
+
+std::string findProgram(const std::string& name) {
+  std::stringstream path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(path, dir, ':'))
+    if (!dir.empty() && access((fs::path(dir) / name).c_str(), X_OK) == 0)
+      return fs::path(dir) / name;
+  return {};
+}
+
+// The environment of this process without anything that would pick a display or a dump file,
+// plus `extra`.
+std::vector<std::string> environmentWith(const std::vector<std::string>& extra) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string v = *e;
+    bool drop = false;
+    for (const char* key : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=",
+                            "QUILLMAZE_", "XDG_DATA_HOME=", "ASAN_OPTIONS="})
+      drop = drop || v.rfind(key, 0) == 0;
+    if (!drop) env.push_back(v);
+  }
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+// Starts `argv` with `env`, its output (both streams) into `log`. Returns the pid, or -1.
+// Descriptors without close-on-exec are inherited (Xvfb's -displayfd pipe).
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            const fs::path& log) {
+  std::vector<char*> args, envp;
+  for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), envp.data()) != 0)
+    pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// Waits for `pid` to end; its exit status, or -1 if it did not end in time (it is then killed).
+int waitFor(pid_t pid, std::chrono::seconds limit = kPatience) {
+  auto until = Clock::now() + limit;
+  while (Clock::now() < until) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// One X server for the whole suite, on a display number it picks itself (-displayfd).
+class XServer {
+ public:
+  static XServer& get() {
+    static XServer server;
+    return server;
+  }
+  bool running() const { return pid_ > 0; }
+  const std::string& display() const { return display_; }
+  const std::string& why() const { return why_; }
+  ~XServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitFor(pid_, std::chrono::seconds(5));
+    }
+  }
+
+ private:
+  XServer() {
+    std::string xvfb = findProgram("Xvfb");
+    if (xvfb.empty()) {
+      why_ = "Xvfb is not installed";
+      return;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::vector<std::string> argv = {xvfb,        "-displayfd", std::to_string(fds[1]),
+                                     "-screen",   "0",          "1280x1024x24",
+                                     "-nolisten", "tcp",        "-noreset"};
+    pid_ = spawn(argv, environmentWith({}), fs::temp_directory_path() / "quillmaze-xvfb.log");
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    auto until = Clock::now() + kPatience;
+    char c = 0;
+    while (Clock::now() < until && poll(&p, 1, 200) >= 0) {
+      if (!(p.revents & POLLIN)) continue;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) {
+      why_ = "Xvfb did not report a display";
+      if (pid_ > 0) kill(pid_, SIGKILL);
+      pid_ = -1;
+      return;
+    }
+    display_ = ":" + number;
+  }
+
+  pid_t pid_ = -1;
+  std::string display_, why_;
+};
+
+// The game, started on the fixture scene in a folder of its own.
+class Game {
+ public:
+  Game(const std::string& display, const fs::path& assets, const fs::path& dir,
+       std::vector<std::string> extraEnv = {})
+      : display_(display), dir_(dir) {
+    // The system's GL driver, loaded and unloaded by SDL, leaks at exit; the game's own code is
+    // leak-checked by every other test program.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> env = {
+        "SDL_AUDIODRIVER=dummy", "QUILLMAZE_DUMP=" + (dir / "dump").string(),
+        "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"};
+    if (!display.empty()) env.push_back("DISPLAY=" + display);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    pid_ = spawn({gameBinary().string(), "--assets", assets.string(), "--prefs",
+                  (dir / "progress.save").string()},
+                 environmentWith(env), dir / "game.log");
+  }
+  ~Game() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  // The exit status once the game has ended by itself.
+  int exitStatus() {
+    int s = waitFor(pid_);
+    pid_ = -1;
+    return s;
+  }
+  std::string log() const { return readFile(dir_ / "game.log"); }
+
+  // The latest dump numbered above `after`, waiting for it; null if none came.
+  Json dumpAfter(long after) {
+    auto until = Clock::now() + kPatience;
+    while (Clock::now() < until) {
+      Json j = Json::parse(readFile(dir_ / "dump.json"), nullptr, false);
+      if (j.is_object() && j.value("dump", 0L) > after) {
+        dump_ = j;
+        return j;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return nullptr;
+  }
+  // Asks for a dump of the current frame.
+  Json dumpNow() {
+    long last = dump_.is_object() ? dump_.value("dump", 0L) : 0;
+    kill(pid_, SIGUSR1);
+    return dumpAfter(last);
+  }
+  // Asks for dumps until `holds` is true of one.
+  template <class F>
+  Json dumpWhen(F holds) {
+    auto until = Clock::now() + kPatience;
+    while (Clock::now() < until) {
+      Json j = dumpNow();
+      if (j.is_null() || holds(j)) return j;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return dump_;
+  }
+
+  // Runs xdotool with these arguments on the game's display.
+  int xdotool(const std::string& args) const {
+    return std::system(
+        ("DISPLAY=" + display_ + " timeout 30 xdotool " + args + " >/dev/null 2>&1").c_str());
+  }
+  std::string window() {
+    if (!window_.empty()) return window_;
+    std::string cmd = "DISPLAY=" + display_ +
+                      " timeout 30 xdotool search --sync --onlyvisible --name '^Quillmaze$'";
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+      char buf[64] = {0};
+      if (fgets(buf, sizeof buf, p)) window_ = std::to_string(std::strtoul(buf, nullptr, 10));
+      pclose(p);
+    }
+    return window_;
+  }
+
+  // Clicks the canvas point (origin at the centre, y up) through the letterbox of the last dump.
+  void clickCanvas(float x, float y) {
+    const Json& c = dump_["canvas"];
+    float s = c["scale"], ox = c["x"], oy = c["y"];
+    int h = dump_["window"]["height"];
+    int wx = static_cast<int>(std::lround((x + 360) * s + ox));
+    int wy = static_cast<int>(std::lround(h - ((y + 640) * s + oy)));
+    xdotool("mousemove --window " + window() + " " + std::to_string(wx) + " " + std::to_string(wy) +
+            " click 1");
+  }
+  void key(const std::string& keys) { xdotool("key --clearmodifiers " + keys); }
+  void type(const std::string& text) { xdotool("type --delay 30 '" + text + "'"); }
+  void focusWindow() { xdotool("windowfocus --sync " + window()); }
+
+ private:
+  std::string display_;
+  fs::path dir_;
+  pid_t pid_ = -1;
+  std::string window_;
+  Json dump_;
+};
+
+bool shows(const Json& dump, const std::string& path) {
+  for (const auto& s : dump["shown"])
+    if (s == path) return true;
+  return false;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (findProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    XServer& x = XServer::get();
+    if (!x.running()) GTEST_SKIP() << x.why();
+    dir_ = fs::temp_directory_path() /
+           ("quillmaze-window-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (!HasFailure() && !dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // Starts the game and waits for its first dump.
+  std::unique_ptr<Game> start() {
+    auto game = std::make_unique<Game>(XServer::get().display(),
+                                       fs::path(QM_TEST_DATA) / ".." / "window" / "data", dir_);
+    Json first = game->dumpAfter(0);
+    EXPECT_FALSE(first.is_null()) << game->log();
+    EXPECT_FALSE(game->window().empty()) << "no window named Quillmaze";
+    return game;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(WindowTest, AClickOnAButtonAnswersAndTheSuccessPanelOpens) {
+  auto game = start();
+  Json steady = game->dumpWhen([](const Json& d) { return d["frame"].get<long>() > 10; });
+  EXPECT_EQ(steady["scene"], "Home");
+  // A frame that shows what the one before showed renders no string anew.
+  EXPECT_EQ(steady["rendered"]["texts"], 0);
+  EXPECT_EQ(steady["texts"]["Field/Typed"], "");
+
+  game->clickCanvas(-170, 250);  // Yes
+  Json ticked = game->dumpWhen([](const Json& d) { return shows(d, "Tick"); });
+  EXPECT_TRUE(shows(ticked, "Tick")) << game->log();
+  Json done = game->dumpWhen([](const Json& d) { return shows(d, "TruePanel"); });
+  EXPECT_TRUE(shows(done, "TruePanel"));
+  EXPECT_FALSE(shows(done, "Cross"));
+}
+
+TEST_F(WindowTest, ResizedToAnyShapeTheCanvasStaysWholeAndClicksStillLand) {
+  auto game = start();
+  struct Size {
+    int w, h;
+  };
+  for (Size size : {Size{900, 400}, Size{300, 900}}) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    game->xdotool("windowsize --sync " + game->window() + " " + std::to_string(size.w) + " " +
+                  std::to_string(size.h));
+    Json d = game->dumpWhen([&](const Json& j) { return j["window"]["width"] == size.w; });
+    ASSERT_EQ(d["window"]["width"], size.w);
+    ASSERT_EQ(d["window"]["height"], size.h);
+    // Letterboxed: the whole canvas fits, centred, touching two opposite sides.
+    float scale = d["canvas"]["scale"];
+    EXPECT_FLOAT_EQ(scale, std::min(size.w / 720.0f, size.h / 1280.0f));
+    EXPECT_NEAR(d["canvas"]["x"].get<float>(), (size.w - 720 * scale) / 2, 0.5);
+    EXPECT_NEAR(d["canvas"]["y"].get<float>(), (size.h - 1280 * scale) / 2, 0.5);
+  }
+  game->clickCanvas(-170, 250);  // Yes, at the new size
+  Json ticked = game->dumpWhen([](const Json& d) { return shows(d, "Tick"); });
+  EXPECT_TRUE(shows(ticked, "Tick"));
+
+  // Hidden and shown again, the game keeps its scene and draws the canvas as before.
+  game->xdotool("windowunmap --sync " + game->window());
+  game->xdotool("windowmap --sync " + game->window());
+  Json restored = game->dumpWhen([](const Json& d) { return d["window"]["width"] == 300; });
+  EXPECT_EQ(restored["scene"], "Home");
+  EXPECT_EQ(restored["window"]["width"], 300);
+}
+
+TEST_F(WindowTest, TypedTextGoesIntoTheFieldWithinItsLimitAndEnterConfirms) {
+  auto game = start();
+  game->clickCanvas(0, 20);  // the field
+  Json focused = game->dumpWhen([](const Json& d) { return !d["focusedField"].is_null(); });
+  ASSERT_EQ(focused["focusedField"], "Field");
+  game->focusWindow();
+  game->type("sunflowers");  // ten letters into a field of eight
+  game->key("BackSpace");
+  Json typed = game->dumpWhen([](const Json& d) { return d["texts"]["Field/Typed"] == "sunflow"; });
+  EXPECT_EQ(typed["texts"]["Field/Typed"], "sunflow");
+  // The "s" typed into the field is text, not a shake.
+  EXPECT_FALSE(shows(typed, "Prize"));
+  game->key("Return");
+  Json judged = game->dumpWhen([](const Json& d) { return shows(d, "Cross"); });
+  EXPECT_TRUE(shows(judged, "Cross"));
+}
+
+TEST_F(WindowTest, TheShakeKeyShakesWhenNoFieldTakesTheLetters) {
+  {
+    platform::SaveFile seed(dir_ / "progress.save");
+    ASSERT_TRUE(seed.save({{"level", 84}}).ok);  // the level whose shake shows a prize
+  }
+  auto game = start();
+  game->focusWindow();
+  game->key("s");
+  Json shaken = game->dumpWhen([](const Json& d) { return shows(d, "Prize"); });
+  EXPECT_TRUE(shows(shaken, "Prize"));
+}
+
+TEST_F(WindowTest, EscapeQuitsWithExitZeroAndTheSettingIsSaved) {
+  auto game = start();
+  game->clickCanvas(170, 250);  // Sound: sound effects on
+  game->dumpNow();
+  game->focusWindow();
+  game->key("Escape");
+  EXPECT_EQ(game->exitStatus(), 0) << game->log();
+  EXPECT_NE(game->log().find("Quit"), std::string::npos);
+  auto saved = platform::SaveFile(dir_ / "progress.save").load();
+  EXPECT_EQ(saved.values["SoundEffects"], 1);
+}
+
+// Start-up refusals: one clear line, status 2, before any window. Each case is a copy of the
+// fixture assets with one fault.
+TEST_F(WindowTest, BadAssetsAreOneClearMessageAndExitTwo) {
+  struct Case {
+    const char* name;
+    const char* scene;  // replaces home.json
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"damaged scene", "{\"objects\": [ {\"name\": ", "home.json: malformed JSON"},
+      {"unknown field", R"({"objects": [{"name": "A", "colour": 1}]})",
+       "/objects/0/colour: unknown field"},
+      {"missing sound", R"({"objects": [{"name": "A", "music": "no_such_tune"}]})",
+       "the sound clip \"no_such_tune\" has no file"},
+      {"missing emoji",
+       R"({"objects": [{"name": "Odd", "size": [9, 9], "image": {"emoji": "\uE000"}}]})",
+       "the object \"Odd\" draws the emoji"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path assets = dir_ / "assets";
+    fs::remove_all(assets);
+    fs::copy(fs::path(QM_TEST_DATA) / ".." / "window" / "data", assets,
+             fs::copy_options::recursive);
+    std::ofstream(assets / "scenes" / "home.json") << c.scene;
+    Game game(XServer::get().display(), assets, dir_);
+    EXPECT_EQ(game.exitStatus(), 2);
+    std::string log = game.log();
+    EXPECT_NE(log.find(c.expected), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(dir_ / "dump.json")) << "a frame was drawn";
+  }
+}
+
+TEST(WindowlessTest, WithoutADisplayTheGameSaysSoAndNamesTheHeadlessRunner) {
+  fs::path dir = fs::temp_directory_path() / ("quillmaze-nodisplay-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  Game game("", fs::path(QM_TEST_DATA) / ".." / "window" / "data", dir);
+  EXPECT_NE(game.exitStatus(), 0);
+  std::string log = game.log();
+  EXPECT_NE(log.find("no display"), std::string::npos) << log;
+  EXPECT_NE(log.find("quillmaze --headless --script FILE"), std::string::npos) << log;
+  fs::remove_all(dir);
+}
+
+}  // namespace
