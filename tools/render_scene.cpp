@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
   bool saved = false;
   {
     sdl::SceneRenderer scene(renderer, *fonts);
-    scene.draw(game.engine);
+    scene.draw(game.engine, {}, &game.ads);
     saved = sdl::saveOutputPng(renderer, args.out);
   }
   SDL_DestroyRenderer(renderer);

@@ -108,7 +108,7 @@ int runDesktop(const Options& options) {
   sdl::FrameDumper dumper;
 
   engine.setScene(std::move(checked.home));
-  int status = runFrameLoop({engine, *window, renderer, *game.device, input, dumper});
+  int status = runFrameLoop({engine, *window, renderer, *game.device, input, dumper, game.ads});
   if (!engine.saveScheduler()->flush())
     std::fprintf(stderr, "quillmaze: progress could not be saved to %s\n",
                  game.saveFile->path().c_str());

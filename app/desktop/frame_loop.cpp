@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "engine/engine.h"
@@ -21,6 +22,23 @@ constexpr double kFramePeriod = 1.0 / 60;
 // A longer gap (a dragged window, a stall) counts as this much, so timers never jump.
 constexpr double kMaxStep = 0.1;
 
+// The last couple of seconds of frame times, for the state dump.
+class Recent {
+ public:
+  void add(double seconds) { values_[next_++ % values_.size()] = seconds * 1000; }
+  double median() const {
+    std::size_t n = std::min(next_, values_.size());
+    if (n == 0) return 0;
+    std::array<double, 120> sorted = values_;
+    std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.begin() + n);
+    return sorted[n / 2];
+  }
+
+ private:
+  std::array<double, 120> values_{};
+  std::size_t next_ = 0;
+};
+
 }  // namespace
 
 int runFrameLoop(FrameLoopParts p) {
@@ -29,6 +47,7 @@ int runFrameLoop(FrameLoopParts p) {
   auto seconds = [&](Uint64 t) { return static_cast<double>(t - begin) / frequency; };
   double last = -kFramePeriod;
   bool firstDrawn = false;
+  Recent work, interval;
   while (true) {
     double frameStart = seconds(SDL_GetPerformanceCounter());
     p.input.poll();
@@ -39,6 +58,7 @@ int runFrameLoop(FrameLoopParts p) {
     if (width > 0 && height > 0) p.engine.setWindowSize(width, height);
     p.device.update(frameStart, width, height);
 
+    interval.add(frameStart - last);
     double dt = std::clamp(frameStart - last, 0.0, kMaxStep);
     last = frameStart;
     p.engine.step(static_cast<float>(dt));
@@ -53,8 +73,11 @@ int runFrameLoop(FrameLoopParts p) {
       SDL_Delay(16);  // nothing to draw, and no refresh to wait for
       continue;
     }
-    p.renderer.draw(p.engine, p.device.viewShake(p.engine.camera().scale()));
-    if (p.dumper.due()) p.dumper.write(p.window.renderer(), p.engine, p.renderer.stats());
+    p.renderer.draw(p.engine, p.device.viewShake(p.engine.camera().scale()), &p.ads);
+    work.add(seconds(SDL_GetPerformanceCounter()) - frameStart);
+    if (p.dumper.due())
+      p.dumper.write(p.window.renderer(), p.engine, p.renderer.stats(),
+                     {work.median(), interval.median()});
     SDL_RenderPresent(p.window.renderer());
     if (!firstDrawn) {
       firstDrawn = true;

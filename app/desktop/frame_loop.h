@@ -5,6 +5,9 @@
 namespace engine {
 class Engine;
 }
+namespace platform {
+class SimulatedAds;
+}
 namespace platform::sdl {
 class DesktopDevice;
 class FrameDumper;
@@ -22,6 +25,7 @@ struct FrameLoopParts {
   platform::sdl::DesktopDevice& device;
   platform::sdl::InputPump& input;
   platform::sdl::FrameDumper& dumper;
+  const platform::SimulatedAds& ads;  // its cards and banners are drawn over the game
 };
 
 // Runs until the player closes the window or the game quits. Returns the exit status: 0, or 2

@@ -53,7 +53,8 @@ bool saveOutputPng(SDL_Renderer* renderer, const std::filesystem::path& file) {
   return true;
 }
 
-std::string stateDump(engine::Engine& engine, const RenderStats& stats, long dumpNumber) {
+std::string stateDump(engine::Engine& engine, const RenderStats& stats, const FrameTimes& times,
+                      long dumpNumber) {
   nlohmann::json j;
   j["dump"] = dumpNumber;
   j["frame"] = engine.frame();
@@ -65,6 +66,7 @@ std::string stateDump(engine::Engine& engine, const RenderStats& stats, long dum
                    {"sprites", stats.spritesRendered},
                    {"objects", stats.objectsDrawn},
                    {"textsCached", stats.textsCached}};
+  j["milliseconds"] = {{"work", times.medianWork}, {"interval", times.medianInterval}};
   auto shown = nlohmann::json::array();
   auto texts = nlohmann::json::object();
   if (engine::Scene* scene = engine.scene()) {
@@ -104,13 +106,14 @@ bool FrameDumper::due() {
   return first || signalled;
 }
 
-void FrameDumper::write(SDL_Renderer* renderer, engine::Engine& engine, const RenderStats& stats) {
+void FrameDumper::write(SDL_Renderer* renderer, engine::Engine& engine, const RenderStats& stats,
+                        const FrameTimes& times) {
   auto png = withSuffix(stem_, ".png"), json = withSuffix(stem_, ".json");
   auto pngTmp = withSuffix(stem_, ".png.tmp"), jsonTmp = withSuffix(stem_, ".json.tmp");
   if (!saveOutputPng(renderer, pngTmp) || !replaceFile(pngTmp, png)) return;
   {
     std::ofstream out(jsonTmp, std::ios::trunc);
-    out << stateDump(engine, stats, ++written_) << '\n';
+    out << stateDump(engine, stats, times, ++written_) << '\n';
     if (!out) {
       engine::log().warn("Cannot write {}", jsonTmp.string());
       return;

@@ -25,8 +25,17 @@ namespace platform::sdl {
 // logs the reason when it cannot.
 bool saveOutputPng(SDL_Renderer* renderer, const std::filesystem::path& file);
 
+// How long frames take, over the last couple of seconds, in milliseconds: the work of one
+// frame (events, step, drawing) and the time from one frame to the next (work plus waiting for
+// the display).
+struct FrameTimes {
+  double medianWork = 0;
+  double medianInterval = 0;
+};
+
 // The state dump as JSON text.
-std::string stateDump(engine::Engine& engine, const RenderStats& stats, long dumpNumber);
+std::string stateDump(engine::Engine& engine, const RenderStats& stats, const FrameTimes& times,
+                      long dumpNumber);
 
 class FrameDumper {
  public:
@@ -39,7 +48,8 @@ class FrameDumper {
   // Whether a dump is due now; call once per drawn frame, after drawing.
   bool due();
   // Writes STEM.png and STEM.json for the frame just drawn.
-  void write(SDL_Renderer* renderer, engine::Engine& engine, const RenderStats& stats);
+  void write(SDL_Renderer* renderer, engine::Engine& engine, const RenderStats& stats,
+             const FrameTimes& times);
   const std::filesystem::path& stem() const { return stem_; }
 
  private:

@@ -40,21 +40,13 @@ engine::Vec2 rotated(engine::Vec2 v, float angle) {
 
 }  // namespace
 
-// Where an object lands in the output: pixels, y down.
-struct SceneRenderer::Placement {
-  engine::Vec2 centre;
-  float width, height;   // the object's rectangle, object scale included
-  float scaleX, scaleY;  // the object's own world scale, unsigned
-  float angle;           // degrees clockwise on screen
-  bool flipX, flipY;
-};
-
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Fonts& fonts)
     : renderer_(renderer), texts_(renderer, fonts), sprites_(renderer, fonts) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-void SceneRenderer::draw(engine::Engine& engine, engine::Vec2 shake) {
+void SceneRenderer::draw(engine::Engine& engine, engine::Vec2 shake,
+                         const platform::SimulatedAds* ads) {
   const engine::Camera& camera = engine.camera();
   scale_ = camera.scale();
   shake_ = shake;
@@ -66,9 +58,12 @@ void SceneRenderer::draw(engine::Engine& engine, engine::Vec2 shake) {
   SDL_RenderClear(renderer_);
   engine::Vec2 origin = camera.canvasOrigin();
   float cw = engine::kCanvasWidth * scale_, ch = engine::kCanvasHeight * scale_;
-  SDL_Rect canvas{static_cast<int>(std::floor(origin.x)),
-                  static_cast<int>(std::floor(outputHeight_ - origin.y - ch)),
-                  static_cast<int>(std::ceil(cw)), static_cast<int>(std::ceil(ch))};
+  // Rounded to whole pixels, so the scene's own background meets the bars with no seam.
+  int x0 = static_cast<int>(std::lround(origin.x)),
+      x1 = static_cast<int>(std::lround(origin.x + cw));
+  int y0 = static_cast<int>(std::lround(outputHeight_ - origin.y - ch));
+  int y1 = static_cast<int>(std::lround(outputHeight_ - origin.y));
+  SDL_Rect canvas{x0, y0, x1 - x0, y1 - y0};
   SDL_SetRenderDrawColor(renderer_, kCanvasColor.r, kCanvasColor.g, kCanvasColor.b, kCanvasColor.a);
   SDL_RenderFillRect(renderer_, &canvas);
   SDL_RenderSetClipRect(renderer_, &canvas);
@@ -82,6 +77,7 @@ void SceneRenderer::draw(engine::Engine& engine, engine::Vec2 shake) {
       if (o.shownInScene() && !engine::isBeingDestroyed(o)) drawObject(engine, o);
     });
   }
+  if (ads) drawAds(*ads, camera);
   SDL_RenderSetClipRect(renderer_, nullptr);
 
   texts_.endFrame();
@@ -106,14 +102,13 @@ void SceneRenderer::drawObject(engine::Engine& engine, const engine::Object& o) 
   p.flipY = ws.y < 0;
   ++stats_.objectsDrawn;
   if (o.image) {
-    if (o.image->shape != engine::ShapeKind::None) drawShape(o, p);
-    if (!o.image->emoji.empty()) drawSprite(o, p);
+    if (o.image->shape != engine::ShapeKind::None) drawShape(*o.image, p);
+    if (!o.image->emoji.empty()) drawSprite(*o.image, p);
   }
   if (o.text) drawText(engine, o, p);
 }
 
-void SceneRenderer::drawShape(const engine::Object& o, const Placement& p) {
-  const engine::ImageElement& im = *o.image;
+void SceneRenderer::drawShape(const engine::ImageElement& im, const Placement& p) {
   float unit = scale_ * std::min(p.scaleX, p.scaleY);
   auto border = shapeOutline(im.shape, p.width, p.height, im.cornerRadius * unit);
   if (border.empty()) return;
@@ -162,14 +157,14 @@ void SceneRenderer::drawShape(const engine::Object& o, const Placement& p) {
                        indices_.data(), static_cast<int>(indices_.size()));
 }
 
-void SceneRenderer::drawSprite(const engine::Object& o, const Placement& p) {
+void SceneRenderer::drawSprite(const engine::ImageElement& im, const Placement& p) {
   if (!(p.width > 0) || !(p.height > 0)) return;
-  const Texture& t = sprites_.get(o.image->emoji);
+  const Texture& t = sprites_.get(im.emoji);
   if (!t.get()) return;
   float fit = std::min(p.width / t.width, p.height / t.height);
   float w = t.width * fit, h = t.height * fit;
   SDL_FRect dst{p.centre.x - w / 2, p.centre.y - h / 2, w, h};
-  SDL_Color tint = toSdl(o.image->color);
+  SDL_Color tint = toSdl(im.color);
   SDL_SetTextureColorMod(t.get(), tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(t.get(), tint.a);
   int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
@@ -200,22 +195,13 @@ void SceneRenderer::drawText(engine::Engine& engine, const engine::Object& o, co
   key.wrapWidth = std::max(0, static_cast<int>(std::lround(o.size.x * scale_)));
   key.align = te.align;
 
-  const Texture& t = texts_.get(key);
-  float w = t.width * p.scaleX, h = t.height * p.scaleY;
-  // Lines sit inside the object's rectangle as the alignment says, the block centred in height.
-  float dx = 0;
+  float w = drawString(key, p);
+  float dx = 0;  // where the text block's centre sits from the rectangle's, before turning
   if (te.align == engine::Align::Left)
     dx = (w - p.width) / 2;
   else if (te.align == engine::Align::Right)
     dx = (p.width - w) / 2;
   if (p.width <= 0) dx = 0;
-  engine::Vec2 c = rotated({dx, 0}, p.angle);
-  c = {p.centre.x + c.x, p.centre.y + c.y};
-  if (t.get()) {
-    SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
-    SDL_SetTextureAlphaMod(t.get(), 255);
-    SDL_RenderCopyExF(renderer_, t.get(), nullptr, &dst, p.angle, nullptr, SDL_FLIP_NONE);
-  }
 
   if (focused && std::fmod(engine.elapsed(), 1.0) < 0.55) {
     float lineHeight = key.pixelSize * 1.15f * p.scaleY;
@@ -227,6 +213,25 @@ void SceneRenderer::drawText(engine::Engine& engine, const engine::Object& o, co
     fillQuad({p.centre.x + at.x, p.centre.y + at.y}, std::max(2.0f, key.pixelSize / 14.0f),
              lineHeight, p.angle, toSdl(te.color));
   }
+}
+
+float SceneRenderer::drawString(const TextKey& key, const Placement& p) {
+  const Texture& t = texts_.get(key);
+  float w = t.width * p.scaleX, h = t.height * p.scaleY;
+  // Lines sit inside the rectangle as the alignment says, the block centred in height.
+  float dx = 0;
+  if (key.align == engine::Align::Left)
+    dx = (w - p.width) / 2;
+  else if (key.align == engine::Align::Right)
+    dx = (p.width - w) / 2;
+  if (p.width <= 0) dx = 0;
+  engine::Vec2 c = rotated({dx, 0}, p.angle);
+  c = {p.centre.x + c.x, p.centre.y + c.y};
+  if (t.get()) {
+    SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
+    SDL_RenderCopyExF(renderer_, t.get(), nullptr, &dst, p.angle, nullptr, SDL_FLIP_NONE);
+  }
+  return w;
 }
 
 void SceneRenderer::fillQuad(engine::Vec2 centre, float w, float h, float angle, SDL_Color c) {

@@ -19,9 +19,13 @@
 #include "platform/sdl/text_cache.h"
 
 namespace engine {
+class Camera;
 class Engine;
 class Object;
 }  // namespace engine
+namespace platform {
+class SimulatedAds;
+}
 
 namespace platform::sdl {
 
@@ -42,18 +46,31 @@ class SceneRenderer {
   // camera was last given (Engine::setWindowSize).
   SceneRenderer(SDL_Renderer* renderer, Fonts& fonts);
 
-  // Draws one frame; `shake` moves the scene (not the bars) by that many pixels. Does not
-  // present. Call from the frame loop only, between engine steps.
-  void draw(engine::Engine& engine, engine::Vec2 shake = {});
+  // Draws one frame; `shake` moves the scene (not the bars) by that many pixels. The ad
+  // network's cards and banners, when given, are drawn over the scene. Does not present. Call
+  // from the frame loop only, between engine steps.
+  void draw(engine::Engine& engine, engine::Vec2 shake = {},
+            const platform::SimulatedAds* ads = nullptr);
   const RenderStats& stats() const { return stats_; }
 
  private:
-  struct Placement;
+  // Where something lands in the output: pixels, y down.
+  struct Placement {
+    engine::Vec2 centre;
+    float width = 0, height = 0;   // the rectangle, the object's scale included
+    float scaleX = 1, scaleY = 1;  // the object's own world scale, unsigned
+    float angle = 0;               // degrees clockwise on screen
+    bool flipX = false, flipY = false;
+  };
   void drawObject(engine::Engine& engine, const engine::Object& o);
-  void drawShape(const engine::Object& o, const Placement& p);
-  void drawSprite(const engine::Object& o, const Placement& p);
+  void drawShape(const engine::ImageElement& im, const Placement& p);
+  void drawSprite(const engine::ImageElement& im, const Placement& p);
   void drawText(engine::Engine& engine, const engine::Object& o, const Placement& p);
+  // Draws a rendered string inside p's rectangle as `align` says; returns its drawn width.
+  float drawString(const TextKey& key, const Placement& p);
   void fillQuad(engine::Vec2 centre, float w, float h, float angle, SDL_Color c);
+  // The ad layer (ad_layer.cpp): cards and banners in the SDK's screen coordinates.
+  void drawAds(const platform::SimulatedAds& ads, const engine::Camera& camera);
 
   SDL_Renderer* renderer_;
   TextCache texts_;

@@ -1,0 +1,89 @@
+// The simulated ad network's layer, drawn over the scene: a shown interstitial or video is a
+// full-screen card with a close button (a countdown while a video cannot be closed yet), a
+// shown banner a strip at its place. Where the cards take the pointer is the network's own
+// business (SimulatedAds::pointerDown); this only shows them.
+
+#include <cmath>
+#include <string>
+
+#include "engine/camera.h"
+#include "platform/sdl/renderer.h"
+#include "platform/simulated_ads.h"
+
+namespace platform::sdl {
+
+namespace {
+
+engine::Color rgba(unsigned hex, float alpha = 1) {
+  return {((hex >> 16) & 0xFF) / 255.0f, ((hex >> 8) & 0xFF) / 255.0f, (hex & 0xFF) / 255.0f,
+          alpha};
+}
+
+std::uint32_t packedColor(unsigned hex) {
+  return (hex << 8) | 0xFF;
+}
+
+}  // namespace
+
+void SceneRenderer::drawAds(const SimulatedAds& ads, const engine::Camera& cam) {
+  const float s = cam.scale();
+  const float top = outputHeight_ - cam.canvasOrigin().y - engine::kCanvasHeight * s;
+  // A rectangle in SDK screen coordinates (canvas units from the top-left corner, y down).
+  auto place = [&](const AdRect& r) {
+    Placement p;
+    p.centre = {cam.canvasOrigin().x + (r.x + r.width / 2) * s, top + (r.y + r.height / 2) * s};
+    p.width = r.width * s;
+    p.height = r.height * s;
+    return p;
+  };
+  auto box = [&](const Placement& p, engine::Color fill, float radius) {
+    engine::ImageElement im;
+    im.shape = engine::ShapeKind::Rect;
+    im.color = fill;
+    im.cornerRadius = radius;
+    drawShape(im, p);
+  };
+  auto label = [&](const std::string& text, float size, unsigned color, bool bold, Placement p) {
+    TextKey key{text,
+                std::max(1, static_cast<int>(std::lround(size * s))),
+                packedColor(color),
+                bold,
+                static_cast<int>(std::lround(p.width)),
+                engine::Align::Center};
+    drawString(key, p);
+  };
+
+  for (const BannerStrip& b : ads.banners()) {
+    Placement p = place(b.rect);
+    box(p, rgba(0x263238), 0);
+    label("Ad banner  \u00b7  " + b.placementId, 22, 0xeceff1, false, p);
+  }
+  for (const AdCard& c : ads.cards()) {
+    Placement whole = place(c.rect);
+    box(whole, rgba(0x101418, 0.92f), 0);
+    Placement card = whole;
+    card.width = whole.width * 0.82f;
+    card.height = whole.height * 0.34f;
+    box(card, rgba(0xffffff), 36);
+    Placement line = card;
+    line.height = 90 * s;
+    line.centre.y = card.centre.y - 110 * s;
+    label("Advertisement", 54, 0x1b2a41, true, line);
+    line.centre.y = card.centre.y;
+    label(c.kind == AdKind::RewardedVideo ? "A video plays here" : "A full-screen ad", 38, 0x3a4a60,
+          false, line);
+    line.centre.y = card.centre.y + 100 * s;
+    label("placement " + c.placementId, 22, 0x8090a0, false, line);
+
+    Placement close = place(c.closeButton);
+    engine::ImageElement disc;
+    disc.shape = engine::ShapeKind::Ellipse;
+    disc.color = c.closable ? rgba(0xffffff) : rgba(0x5f6b78);
+    drawShape(disc, close);
+    std::string mark =
+        c.closable ? "\u2715" : std::to_string(static_cast<int>(std::ceil(c.secondsLeft)));
+    label(mark, 40, c.closable ? 0x101418 : 0xffffff, true, close);
+  }
+}
+
+}  // namespace platform::sdl
