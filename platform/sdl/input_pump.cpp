@@ -111,6 +111,9 @@ void InputPump::onEvent(const SDL_Event& e) {
     case SDL_APP_WILLENTERBACKGROUND:
       if (focused_) engine_.setFocus(focused_ = false);
       break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      if (!focused_) engine_.setFocus(focused_ = true);
+      break;
     default:
       break;
   }

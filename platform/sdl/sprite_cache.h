@@ -24,7 +24,7 @@ class SpriteCache {
  private:
   SDL_Renderer* renderer_;
   Fonts& fonts_;
-  FrameCache<std::string, Texture> cache_{1800, 512};
+  FrameCache<std::string, Texture> cache_{1800, 256};
 };
 
 }  // namespace platform::sdl

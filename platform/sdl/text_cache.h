@@ -44,7 +44,7 @@ class TextCache {
 
   SDL_Renderer* renderer_;
   Fonts& fonts_;
-  FrameCache<TextKey, Texture> cache_{600, 2048};
+  FrameCache<TextKey, Texture> cache_{600, 512};
 };
 
 }  // namespace platform::sdl

@@ -263,6 +263,20 @@ class Game {
   Json dump_;
 };
 
+// Whether the binary was built with the SDL front end (a build without SDL says so at once).
+bool hasWindowFrontEnd() {
+  static const bool has = [] {
+    fs::path dir = fs::temp_directory_path() / ("quillmaze-probe-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    Game probe("", fs::path(QM_TEST_DATA) / ".." / "window" / "data", dir);
+    probe.exitStatus();
+    bool front = probe.log().find("no window front end") == std::string::npos;
+    fs::remove_all(dir);
+    return front;
+  }();
+  return has;
+}
+
 bool shows(const Json& dump, const std::string& path) {
   for (const auto& s : dump["shown"])
     if (s == path) return true;
@@ -272,6 +286,7 @@ bool shows(const Json& dump, const std::string& path) {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!hasWindowFrontEnd()) GTEST_SKIP() << "built without the SDL front end";
     if (findProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
     XServer& x = XServer::get();
     if (!x.running()) GTEST_SKIP() << x.why();
@@ -419,6 +434,7 @@ TEST_F(WindowTest, BadAssetsAreOneClearMessageAndExitTwo) {
 }
 
 TEST(WindowlessTest, WithoutADisplayTheGameSaysSoAndNamesTheHeadlessRunner) {
+  if (!hasWindowFrontEnd()) GTEST_SKIP() << "built without the SDL front end";
   fs::path dir = fs::temp_directory_path() / ("quillmaze-nodisplay-" + std::to_string(getpid()));
   fs::create_directories(dir);
   Game game("", fs::path(QM_TEST_DATA) / ".." / "window" / "data", dir);
