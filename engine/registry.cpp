@@ -71,6 +71,10 @@ std::string FieldTraits<ImageRef>::parse(const Json& j, RefResolver& r, ImageRef
 }
 
 std::string FieldTraits<Color>::parse(const Json& j, RefResolver&, Color& out) {
+  return parseColor(j, out);
+}
+
+std::string parseColor(const Json& j, Color& out) {
   if (j.is_string()) {
     const std::string s = j.get<std::string>();
     if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||

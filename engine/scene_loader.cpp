@@ -76,17 +76,8 @@ Vec2 vector2(const Json& j, const Where& w) {
 }
 
 Color color(const Json& j, const Where& w) {
-  if (j.is_string()) {
-    const std::string s = j.get<std::string>();
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
-        s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
-      w.fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
-    auto byte = [&](std::size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f; };
-    return {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
-  }
-  if (!j.is_array() || j.size() < 3 || j.size() > 4) w.fail("expected a colour [r, g, b, a]");
-  Color c{number(j[0], w.at(0)), number(j[1], w.at(1)), number(j[2], w.at(2)),
-          j.size() == 4 ? number(j[3], w.at(3)) : 1.0f};
+  Color c;
+  if (auto error = parseColor(j, c); !error.empty()) w.fail(error);
   return c;
 }
 
