@@ -59,4 +59,21 @@ void HeadlessGame::tap(const std::string& pathOrName) {
   run(1);
 }
 
+void HeadlessGame::invoke(const std::string& type, const std::string& operation) {
+  const auto* registered = registry.find(type);
+  if (!registered) throw std::invalid_argument("no component type \"" + type + "\"");
+  auto op = registered->operations.find(operation);
+  if (op == registered->operations.end())
+    throw std::invalid_argument(type + " has no operation \"" + operation + "\"");
+  engine::Component* target = nullptr;
+  if (auto* scene = engine.scene()) {
+    scene->forEachObject([&](engine::Object& o) {
+      for (auto& c : o.components())
+        if (!target && c->typeName() == type) target = c.get();
+    });
+  }
+  if (!target) throw std::invalid_argument("no " + type + " in the scene");
+  op->second(*target);
+}
+
 }  // namespace app

@@ -35,6 +35,9 @@ class HeadlessGame {
   // Clicks an object: pointer down on one frame, up on the next, both at its centre.
   void tap(const std::string& pathOrName);
   engine::Object& object(const std::string& pathOrName) const;
+  // Calls a registered operation on the first component of `type` in the scene, as a button
+  // bound to "type.operation" would. Throws std::invalid_argument naming what is missing.
+  void invoke(const std::string& type, const std::string& operation);
 
   engine::Registry registry;
   engine::Store store;

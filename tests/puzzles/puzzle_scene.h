@@ -85,21 +85,8 @@ class PuzzleTest : public ::testing::Test {
     ASSERT_NE(core::GameControl::instance.get(), nullptr);
   }
   core::GameControl& gc() { return *core::GameControl::instance.get(); }
-  // Calls an operation of the first component of `type` by its registered name, as a button
-  // binding would.
-  void invoke(const std::string& type, const std::string& name) {
-    const auto* registered = game.registry.find(type);
-    ASSERT_NE(registered, nullptr) << type;
-    auto it = registered->operations.find(name);
-    ASSERT_NE(it, registered->operations.end()) << type << " has no operation " << name;
-    engine::Component* target = nullptr;
-    game.engine.scene()->forEachObject([&](engine::Object& o) {
-      for (auto& c : o.components())
-        if (!target && c->typeName() == type) target = c.get();
-    });
-    ASSERT_NE(target, nullptr) << "no " << type << " in the scene";
-    it->second(*target);
-  }
+  // Calls an operation by its registered name, as a button binding would.
+  void invoke(const std::string& type, const std::string& name) { game.invoke(type, name); }
   void op(const std::string& name) { invoke("GameControl", name); }
   // Skips the level for two tips: level sequencing clears none of the controller's counts.
   void skip() {
