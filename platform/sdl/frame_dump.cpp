@@ -69,15 +69,19 @@ std::string stateDump(engine::Engine& engine, const RenderStats& stats, const Fr
   j["milliseconds"] = {{"work", times.medianWork}, {"interval", times.medianInterval}};
   auto shown = nlohmann::json::array();
   auto texts = nlohmann::json::object();
+  auto positions = nlohmann::json::object();
   if (engine::Scene* scene = engine.scene()) {
     scene->forEachObject([&](engine::Object& o) {
       if (!o.shownInScene() || engine::isBeingDestroyed(o)) return;
       shown.push_back(o.path());
       if (o.text) texts[o.path()] = o.text->text;
+      engine::Vec3 at = o.worldPosition();
+      positions[o.path()] = {at.x, at.y};
     });
   }
   j["shown"] = std::move(shown);
   j["texts"] = std::move(texts);
+  j["positions"] = std::move(positions);
   engine::Object* focused = engine.ui().focusedField();
   j["focusedField"] = focused ? nlohmann::json(focused->path()) : nlohmann::json(nullptr);
   // Invalid UTF-8 typed into a field must not stop a dump.

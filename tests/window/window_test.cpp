@@ -241,21 +241,27 @@ class Game {
     return window_;
   }
 
-  // Clicks the canvas point (origin at the centre, y up) through the letterbox of the last dump.
-  void clickCanvas(float x, float y) {
+  // Mouse actions at a canvas point (origin at the centre, y up), through the letterbox of the
+  // last dump.
+  void clickCanvas(float x, float y) { mouseAt(x, y, " click 1"); }
+  void pressCanvas(float x, float y) { mouseAt(x, y, " mousedown 1"); }
+  void moveCanvas(float x, float y) { mouseAt(x, y, " sleep 0.03"); }
+  void release() { xdotool("mouseup 1"); }
+  void key(const std::string& keys) { xdotool("key --clearmodifiers " + keys); }
+  void type(const std::string& text) { xdotool("type --delay 30 '" + text + "'"); }
+  void focusWindow() { xdotool("windowfocus --sync " + window()); }
+
+ private:
+  void mouseAt(float x, float y, const std::string& then) {
     const Json& c = dump_["canvas"];
     float s = c["scale"], ox = c["x"], oy = c["y"];
     int h = dump_["window"]["height"];
     int wx = static_cast<int>(std::lround((x + 360) * s + ox));
     int wy = static_cast<int>(std::lround(h - ((y + 640) * s + oy)));
     xdotool("mousemove --window " + window() + " " + std::to_string(wx) + " " + std::to_string(wy) +
-            " click 1");
+            then);
   }
-  void key(const std::string& keys) { xdotool("key --clearmodifiers " + keys); }
-  void type(const std::string& text) { xdotool("type --delay 30 '" + text + "'"); }
-  void focusWindow() { xdotool("windowfocus --sync " + window()); }
 
- private:
   std::string display_;
   fs::path dir_;
   pid_t pid_ = -1;
@@ -374,6 +380,19 @@ TEST_F(WindowTest, TypedTextGoesIntoTheFieldWithinItsLimitAndEnterConfirms) {
   game->key("Return");
   Json judged = game->dumpWhen([](const Json& d) { return shows(d, "Cross"); });
   EXPECT_TRUE(shows(judged, "Cross"));
+}
+
+TEST_F(WindowTest, APressedPieceFollowsTheMouseUntilReleased) {
+  auto game = start();
+  game->pressCanvas(250, -420);  // the puck
+  for (int x = 200; x >= -250; x -= 50) game->moveCanvas(static_cast<float>(x), -380);
+  Json held = game->dumpWhen([](const Json& d) { return d["positions"]["Puck"][0] < -200; });
+  EXPECT_NEAR(held["positions"]["Puck"][0].get<float>(), -250, 4);
+  EXPECT_NEAR(held["positions"]["Puck"][1].get<float>(), -380, 4);
+  game->release();
+  game->moveCanvas(0, -500);  // released, it stays where it was let go
+  Json after = game->dumpNow();
+  EXPECT_NEAR(after["positions"]["Puck"][0].get<float>(), -250, 4);
 }
 
 TEST_F(WindowTest, TheShakeKeyShakesWhenNoFieldTakesTheLetters) {
