@@ -50,7 +50,4 @@ std::optional<Settings> loadSettings(const Options& options, std::string& error)
 // the engine; later changes to it are seen at once.
 void provideSettings(engine::Services& services, Settings& settings);
 
-// Whether `url` is an http or https address that can be handed to a browser as it is.
-bool isWebAddress(const std::string& url);
-
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "platform/web_address.h"
 
 namespace platform::sdl {
 
@@ -14,20 +15,6 @@ constexpr double kShakeSeconds = 0.25;
 constexpr float kShakeUnits = 7;  // canvas units at the start of a shake
 
 }  // namespace
-
-bool isWebAddress(const std::string& url) {
-  std::string lower;
-  for (char c : url.substr(0, 8))
-    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  bool scheme = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
-  std::size_t hostStart = lower.rfind("https://", 0) == 0 ? 8 : 7;
-  // Control characters and spaces have no place in an address; refuse rather than escape.
-  bool clean = std::none_of(url.begin(), url.end(), [](char c) {
-    auto u = static_cast<unsigned char>(c);
-    return u <= 0x20 || u == 0x7F;
-  });
-  return scheme && clean && url.size() > hostStart && url.size() <= 2048;
-}
 
 DesktopDevice::DesktopDevice() {
   if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return;
@@ -52,7 +39,7 @@ void DesktopDevice::vibrate() {
 }
 
 void DesktopDevice::openUrl(const std::string& url) {
-  if (!isWebAddress(url)) {
+  if (!platform::isWebAddress(url)) {
     engine::log().warn("Not opening \"{}\": only http and https addresses are opened", url);
     return;
   }

@@ -13,9 +13,6 @@
 
 namespace platform::sdl {
 
-// Whether `url` is an http or https address fit to hand to the system's browser.
-bool isWebAddress(const std::string& url);
-
 class DesktopDevice : public Device {
  public:
   DesktopDevice();

@@ -9,6 +9,7 @@
 
 #include "app/headless_runner.h"
 #include "app/settings.h"
+#include "platform/web_address.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ class AppSettingsTest : public ::testing::Test {
 TEST_F(AppSettingsTest, DefaultsThenFileThenOverridesThenDev) {
   auto defaults = load({});
   ASSERT_TRUE(defaults) << error;
-  EXPECT_TRUE(app::isWebAddress(defaults->storePage.url));
+  EXPECT_TRUE(platform::isWebAddress(defaults->storePage.url));
   EXPECT_TRUE(platform::isPlacementId(defaults->ads.placements.banner));
   EXPECT_FALSE(defaults->ads.developerMode) << "developer mode is off unless asked for";
 
