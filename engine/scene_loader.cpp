@@ -388,20 +388,20 @@ class Loader : public RefResolver {
   void applyBindings(PendingBindings& b) {
     for (std::size_t i = 0; i < b.list.size(); ++i) {
       Where w = b.where.at(i);
-      std::string spec = text(b.list[i], w);
-      b.target->push_back(binding(spec, w));
+      std::string written = text(b.list[i], w);
+      b.target->push_back(binding(written, w));
     }
   }
 
-  Binding binding(const std::string& spec, const Where& w) {
-    std::string objectPart, call = spec;
-    if (auto colon = spec.find(':'); colon != std::string::npos) {
-      objectPart = spec.substr(0, colon);
-      call = spec.substr(colon + 1);
+  Binding binding(const std::string& written, const Where& w) {
+    std::string objectPart, call = written;
+    if (auto colon = written.find(':'); colon != std::string::npos) {
+      objectPart = written.substr(0, colon);
+      call = written.substr(colon + 1);
     }
     auto dot = call.find('.');
     if (dot == std::string::npos)
-      w.fail("expected \"Type.Operation\" or \"object:Type.Operation\", got \"" + spec + "\"");
+      w.fail("expected \"Type.Operation\" or \"object:Type.Operation\", got \"" + written + "\"");
     std::string typeName = call.substr(0, dot), opName = call.substr(dot + 1);
     const ComponentType* type = engine_.registry().find(typeName);
     if (!type) w.fail("unknown component type \"" + typeName + "\"");
@@ -423,9 +423,9 @@ class Loader : public RefResolver {
       scene_.forEachObject([&](Object& o) {
         if (!target) target = matches(o);
       });
-      if (!target) w.fail("no " + typeName + " in the scene for \"" + spec + "\"");
+      if (!target) w.fail("no " + typeName + " in the scene for \"" + written + "\"");
     }
-    return Binding{spec, ComponentRef<Component>(target, target->object().liveness()), op->second};
+    return Binding{written, ComponentRef<Component>(target, target->object().liveness()), op->second};
   }
 
   Engine& engine_;
