@@ -1,5 +1,5 @@
 // How the authored scenes use the reset button and ShowHide: the reset turns the pieces of
-// levels 1, 2, 3 and 7 in place and brings them back after a full turn; ShowHide opens and
+// levels 1, 2, 3, 7 and 11 in place and brings them back after a full turn; ShowHide opens and
 // closes its target, or its own object, and does nothing once a given target is gone.
 
 #include <gtest/gtest.h>
@@ -42,8 +42,9 @@ TEST_P(ResetTurns, EveryPieceMovesAndAFullTurnRestoresThem) {
   const auto turned = positions();
   for (std::size_t i = 0; i < turned.size(); ++i)
     EXPECT_NE(turned[i], start[i]) << c.pieces[i] << " did not move";
-  if (c.level == 2)
+  if (c.level == 2) {
     EXPECT_EQ(game.object("Level2/Hidden").worldPosition(), turned[0]) << "the hidden slice";
+  }
 
   for (std::size_t k = 1; k < c.pieces.size(); ++k) game.tap("TopBar/ResetButton");
   EXPECT_EQ(positions(), start);
@@ -55,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         TurnCase{1, {"Level1/Elephant", "Level1/Whale", "Level1/Giraffe", "Level1/Sun"}},
         TurnCase{2, {"Level2/Slice1", "Level2/Slice2", "Level2/Slice3"}},
         TurnCase{3, {"Level3/Apple", "Level3/Cherries", "Level3/Grapes", "Level3/Watermelon"}},
-        TurnCase{7, {"Level7/Turtle", "Level7/Frog", "Level7/Crab"}}),
+        TurnCase{7, {"Level7/Turtle", "Level7/Frog", "Level7/Crab"}},
+        TurnCase{11, {"Level11/Apples", "Level11/Carrots", "Level11/Cupcakes", "Level11/Nest"}}),
     [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST(ShowHide, ActsOnItsTargetOrItsOwnObjectAndIgnoresAGoneTarget) {

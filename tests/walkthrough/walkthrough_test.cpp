@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kAuthoredLevels = 10;
+constexpr int kAuthoredLevels = 11;
 // Enough frames for the one-second feedback countdown to end, at 60 frames a second.
 constexpr int kFeedbackFrames = 70;
 // Enough frames for the simulated network to load an interstitial asked for at a level's end.
@@ -94,7 +94,7 @@ class Walkthrough : public ::testing::Test {
   app::HeadlessGame game{kAssets};
 };
 
-TEST_F(Walkthrough, LevelsOneToTenAreJudgedAndAdvancedFromAFreshSave) {
+TEST_F(Walkthrough, AuthoredLevelsAreJudgedAndAdvancedFromAFreshSave) {
   load("Game Scene");
   for (int n = 1; n <= kAuthoredLevels; ++n) {
     SCOPED_TRACE(levelName(n));
@@ -127,9 +127,11 @@ TEST_F(Walkthrough, LevelsOneToTenAreJudgedAndAdvancedFromAFreshSave) {
     EXPECT_EQ(game.store.get("level"), n + 1);
     EXPECT_EQ(game.store.get("highestLevel"), n + 1);
   }
-  // Two tips from the first run, one more for reaching level 10; none spent.
-  EXPECT_EQ(game.store.get("tipsLeft"), 3);
-  EXPECT_EQ(text("TopBar/TipButton/Count"), "3");
+  // Two tips from the first run, one more for each level reached that is a multiple of 10;
+  // none spent.
+  const int tips = 2 + (kAuthoredLevels + 1) / 10;
+  EXPECT_EQ(game.store.get("tipsLeft"), tips);
+  EXPECT_EQ(text("TopBar/TipButton/Count"), std::to_string(tips));
 }
 
 TEST_F(Walkthrough, TipsSkipsAndTheRewardedVideoThroughTheFramePanels) {
