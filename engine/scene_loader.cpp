@@ -246,8 +246,10 @@ class Loader : public RefResolver {
         im.shape = ShapeKind::Rect;
       else if (s == "ellipse")
         im.shape = ShapeKind::Ellipse;
+      else if (s == "trapezoid")
+        im.shape = ShapeKind::Trapezoid;
       else
-        w.at("shape").fail("expected \"rect\" or \"ellipse\"");
+        w.at("shape").fail("expected \"rect\", \"ellipse\" or \"trapezoid\"");
     }
     if (j.contains("radius")) im.cornerRadius = number(j["radius"], w.at("radius"));
     if (j.contains("emoji")) im.emoji = text(j["emoji"], w.at("emoji"));
@@ -425,7 +427,8 @@ class Loader : public RefResolver {
       });
       if (!target) w.fail("no " + typeName + " in the scene for \"" + written + "\"");
     }
-    return Binding{written, ComponentRef<Component>(target, target->object().liveness()), op->second};
+    return Binding{written, ComponentRef<Component>(target, target->object().liveness()),
+                   op->second};
   }
 
   Engine& engine_;

@@ -23,7 +23,9 @@ struct TextElement {
   bool bold = false;
 };
 
-enum class ShapeKind { None, Rect, Ellipse };
+// A trapezoid stands on its longer edge, the object's width; its top edge is half as long.
+// Rotation turns it over.
+enum class ShapeKind { None, Rect, Ellipse, Trapezoid };
 
 // What an object draws under its text: an emoji sprite, a shape, or both (the shape behind).
 // `color` is the image element's colour: it fills the shape and tints the sprite.

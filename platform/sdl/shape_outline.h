@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "engine/widgets.h"
@@ -34,6 +35,23 @@ inline std::vector<OutlinePoint> shapeOutline(engine::ShapeKind kind, float widt
       float c = std::cos(t), s = std::sin(t);
       float nx = c / hw, ny = s / hh, len = std::hypot(nx, ny);
       out.push_back({hw * c, hh * s, nx / len, ny / len});
+    }
+    return out;
+  }
+  if (kind == engine::ShapeKind::Trapezoid) {
+    // Clockwise from the bottom right (y down); the top edge is half the bottom one. Each
+    // corner's offset is the miter of its two edge normals, so edges move by the whole offset.
+    const float px[4] = {hw, -hw, -hw / 2, hw / 2};
+    const float py[4] = {hh, hh, -hh, -hh};
+    auto normal = [&](int a, int b) {  // outward unit normal of the edge a -> b
+      float ex = px[b] - px[a], ey = py[b] - py[a], len = std::hypot(ex, ey);
+      return std::pair{ey / len, -ex / len};
+    };
+    for (int i = 0; i < 4; ++i) {
+      auto [ax, ay] = normal((i + 3) % 4, i);
+      auto [bx, by] = normal(i, (i + 1) % 4);
+      float k = 1 + ax * bx + ay * by;
+      out.push_back({px[i], py[i], (ax + bx) / k, (ay + by) / k});
     }
     return out;
   }

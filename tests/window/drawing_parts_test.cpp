@@ -63,10 +63,11 @@ TEST(ShapeOutlineTest, StaysInsideItsRectangleForAnyRadius) {
     float w, h, radius;
   };
   const Case cases[] = {
-      {engine::ShapeKind::Rect, 200, 80, 0},    {engine::ShapeKind::Rect, 200, 80, 20},
-      {engine::ShapeKind::Rect, 200, 80, 500},  {engine::ShapeKind::Rect, 200, 80, -5},
-      {engine::ShapeKind::Rect, 3, 300, 1},     {engine::ShapeKind::Rect, 50, 50, NAN},
-      {engine::ShapeKind::Ellipse, 300, 40, 0}, {engine::ShapeKind::Ellipse, 1, 1, 0},
+      {engine::ShapeKind::Rect, 200, 80, 0},      {engine::ShapeKind::Rect, 200, 80, 20},
+      {engine::ShapeKind::Rect, 200, 80, 500},    {engine::ShapeKind::Rect, 200, 80, -5},
+      {engine::ShapeKind::Rect, 3, 300, 1},       {engine::ShapeKind::Rect, 50, 50, NAN},
+      {engine::ShapeKind::Ellipse, 300, 40, 0},   {engine::ShapeKind::Ellipse, 1, 1, 0},
+      {engine::ShapeKind::Trapezoid, 200, 80, 0}, {engine::ShapeKind::Trapezoid, 1, 300, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " r" + std::to_string(c.radius));
@@ -102,6 +103,25 @@ TEST(ShapeOutlineTest, ASharpCornerMovesItsEdgesByTheWholeOffset) {
   for (const auto& p : inner) {
     EXPECT_FLOAT_EQ(std::abs(p.x), 45);
     EXPECT_FLOAT_EQ(std::abs(p.y), 25);
+  }
+}
+
+TEST(ShapeOutlineTest, ATrapezoidHasAHalfTopAndItsSlantedEdgesMoveByTheWholeOffset) {
+  auto border = shapeOutline(engine::ShapeKind::Trapezoid, 200, 100, 0);
+  ASSERT_EQ(border.size(), 4u);
+  // Clockwise from the bottom right, y down: the bottom is the full width, the top half of it.
+  EXPECT_FLOAT_EQ(border[0].x - border[1].x, 200);
+  EXPECT_FLOAT_EQ(border[3].x - border[2].x, 100);
+  auto inner = platform::sdl::offsetOutline(border, -5);
+  // Distance from each inner corner to the lines of the two original edges that meet there.
+  auto distance = [&](const platform::sdl::OutlinePoint& q, int a, int b) {
+    float ex = border[b].x - border[a].x, ey = border[b].y - border[a].y;
+    return std::abs(ex * (q.y - border[a].y) - ey * (q.x - border[a].x)) / std::hypot(ex, ey);
+  };
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(distance(inner[i], (i + 3) % 4, i), 5, 1e-3);
+    EXPECT_NEAR(distance(inner[i], i, (i + 1) % 4), 5, 1e-3);
   }
 }
 
