@@ -229,7 +229,10 @@ float SceneRenderer::drawString(const TextKey& key, const Placement& p) {
   c = {p.centre.x + c.x, p.centre.y + c.y};
   if (t.get()) {
     SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
-    SDL_RenderCopyExF(renderer_, t.get(), nullptr, &dst, p.angle, nullptr, SDL_FLIP_NONE);
+    // A negative scale mirrors text as it does a sprite (a reflection, writing seen from behind).
+    int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer_, t.get(), nullptr, &dst, p.angle, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
   }
   return w;
 }
