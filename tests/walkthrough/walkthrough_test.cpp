@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kAuthoredLevels = 66;
+constexpr int kAuthoredLevels = 67;
 // Enough frames for the one-second feedback countdown to end, at 60 frames a second.
 constexpr int kFeedbackFrames = 70;
 // Enough frames for the simulated network to load an interstitial asked for at a level's end.
