@@ -14,14 +14,14 @@ command -v convert >/dev/null || { echo "error: ImageMagick's convert is missing
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
-size=240x427
+size=150x267
 
 shot() {  # NAME SCENE [render_scene options...]
   local name=$1 scene=$2
   shift 2
   "$render" "$scene" "$work/$name.png" --size "$size" "$@" >/dev/null 2>&1
   convert "$work/$name.png" -gravity south -background white -splice 0x28 \
-    -font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf -pointsize 18 \
+    -font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf -pointsize 13 \
     -annotate +0+4 "$name" "$work/$name.png"
 }
 
@@ -39,10 +39,10 @@ for file in assets/scenes/levels/level*.json; do
   tiles+=("$work/Level $n.png")
 done
 
-# Rows of five, stacked.
+# Rows of eight, stacked.
 rows=()
-for ((i = 0; i < ${#tiles[@]}; i += 5)); do
-  convert "${tiles[@]:i:5}" -bordercolor '#d0d4dc' -border 4 +append "$work/row$i.png"
+for ((i = 0; i < ${#tiles[@]}; i += 8)); do
+  convert "${tiles[@]:i:8}" -bordercolor '#d0d4dc' -border 4 +append "$work/row$i.png"
   rows+=("$work/row$i.png")
 done
 mkdir -p "$(dirname "$out")"
