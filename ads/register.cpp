@@ -10,22 +10,14 @@
 namespace ads {
 
 void registerTypes(engine::Registry& registry) {
-  auto checker = registry.add<LevelChecker>("LevelChecker");
-  LevelChecker::describe(checker);
-  auto check = registry.add<CheckForInter>("CheckForInter");
-  CheckForInter::describe(check);
-  auto helper = registry.add<Helperofinter>("Helperofinter");
-  Helperofinter::describe(helper);
-  auto inter = registry.add<Inter>("Inter");
-  Inter::describe(inter);
-  auto reward = registry.add<HINTREWARD>("HINTREWARD");
-  HINTREWARD::describe(reward);
-  auto helper2 = registry.add<Helpeofad2>("Helpeofad2");
-  Helpeofad2::describe(helper2);
-  auto banner = registry.add<AdViewScene>("AdViewScene");
-  AdViewScene::describe(banner);
-  auto bannerHelper = registry.add<HelperOfAd>("HelperOfAd");
-  HelperOfAd::describe(bannerHelper);
+  registry.define<LevelChecker>("LevelChecker");
+  registry.define<CheckForInter>("CheckForInter");
+  registry.define<Helperofinter>("Helperofinter");
+  registry.define<Inter>("Inter");
+  registry.define<HINTREWARD>("HINTREWARD");
+  registry.define<Helpeofad2>("Helpeofad2");
+  registry.define<AdViewScene>("AdViewScene");
+  registry.define<HelperOfAd>("HelperOfAd");
 }
 
 }  // namespace ads

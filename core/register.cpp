@@ -7,12 +7,9 @@
 namespace core {
 
 void registerTypes(engine::Registry& registry) {
-  auto gc = registry.add<GameControl>("GameControl");
-  GameControl::describe(gc);
-  auto lc = registry.add<LevelControl>("LevelControl");
-  LevelControl::describe(lc);
-  auto am = registry.add<AudioManager>("AudioManager");
-  AudioManager::describe(am);
+  registry.define<GameControl>("GameControl");
+  registry.define<LevelControl>("LevelControl");
+  registry.define<AudioManager>("AudioManager");
 }
 
 }  // namespace core

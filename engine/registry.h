@@ -69,7 +69,9 @@ template <class R>
 class RecordFields;
 
 template <class T>
-concept Record = requires(RecordFields<T>& f) { T::describe(f); };
+concept Record = requires(RecordFields<T>& f) {
+  T::describe(f);
+};
 
 template <>
 struct FieldTraits<std::int32_t> {
@@ -223,6 +225,13 @@ class Registry {
     type.name = name;
     type.create = [] { return std::make_unique<T>(); };
     return TypeBuilder<T>(type);
+  }
+  // Registers T under `name` with the fields and operations its `static void
+  // describe(TypeBuilder<T>&)` declares: how every component type of the game is registered.
+  template <class T>
+  void define(const std::string& name) {
+    auto type = add<T>(name);
+    T::describe(type);
   }
   // Adds fields or operations to a type already registered under `name` as T.
   template <class T>

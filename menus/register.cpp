@@ -10,16 +10,11 @@
 namespace menus {
 
 void registerTypes(engine::Registry& registry) {
-  auto home = registry.add<HomeControl>("HomeControl");
-  HomeControl::describe(home);
-  auto menu = registry.add<MenuScript>("MenuScript");
-  MenuScript::describe(menu);
-  auto back = registry.add<ManageScene>("ManageScene");
-  ManageScene::describe(back);
-  auto settings = registry.add<Settings>("Settings");
-  Settings::describe(settings);
-  auto showHide = registry.add<ShowHide>("ShowHide");
-  ShowHide::describe(showHide);
+  registry.define<HomeControl>("HomeControl");
+  registry.define<MenuScript>("MenuScript");
+  registry.define<ManageScene>("ManageScene");
+  registry.define<Settings>("Settings");
+  registry.define<ShowHide>("ShowHide");
 }
 
 }  // namespace menus

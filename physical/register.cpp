@@ -10,21 +10,13 @@
 
 namespace physical {
 
-namespace {
-template <class T>
-void add(engine::Registry& registry, const char* name) {
-  auto type = registry.add<T>(name);
-  T::describe(type);
-}
-}  // namespace
-
 void registerTypes(engine::Registry& registry) {
-  add<CollisionDetection>(registry, "CollisionDetection");
-  add<PlayerMovement>(registry, "PlayerMovement");
-  add<DragScript>(registry, "DragScript");
-  add<ShakeControl>(registry, "ShakeControl");
-  add<ChangeColor>(registry, "ChangeColor");
-  add<RefreshButton>(registry, "RefreshButton");
+  registry.define<CollisionDetection>("CollisionDetection");
+  registry.define<PlayerMovement>("PlayerMovement");
+  registry.define<DragScript>("DragScript");
+  registry.define<ShakeControl>("ShakeControl");
+  registry.define<ChangeColor>("ChangeColor");
+  registry.define<RefreshButton>("RefreshButton");
 }
 
 }  // namespace physical

@@ -44,8 +44,7 @@ void registerGameControlOperations(engine::Registry& registry) {
 
 void registerTypes(engine::Registry& registry) {
   registerGameControlOperations(registry);
-  auto order = registry.add<SelectInOrder>("SelectInOrder");
-  SelectInOrder::describe(order);
+  registry.define<SelectInOrder>("SelectInOrder");
 }
 
 }  // namespace puzzles

@@ -7,10 +7,8 @@
 namespace tips {
 
 void registerTypes(engine::Registry& registry) {
-  auto tipsControl = registry.add<TipsControl>("TipsControl");
-  TipsControl::describe(tipsControl);
-  auto dailyEvent = registry.add<DailyEvent>("DailyEvent");
-  DailyEvent::describe(dailyEvent);
+  registry.define<TipsControl>("TipsControl");
+  registry.define<DailyEvent>("DailyEvent");
 }
 
 }  // namespace tips
