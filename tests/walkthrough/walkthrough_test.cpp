@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kAuthoredLevels = 67;
+constexpr int kLastLevel = 120;
 // Enough frames for the one-second feedback countdown to end, at 60 frames a second.
 constexpr int kFeedbackFrames = 70;
 // Enough frames for the simulated network to load an interstitial asked for at a level's end.
@@ -45,9 +45,18 @@ std::vector<app::ScriptStep> parse(const nlohmann::json& lines, const std::strin
   return steps;
 }
 
-LevelScripts readLevel(int n) {
+std::string levelFile(int n) {
   char file[32];
   std::snprintf(file, sizeof file, "level%02d.json", n);
+  return file;
+}
+
+bool authored(int n) {
+  return std::filesystem::exists(kAssets / "scenes" / "levels" / levelFile(n));
+}
+
+LevelScripts readLevel(int n) {
+  const std::string file = levelFile(n);
   std::ifstream in(kAssets / "scenes" / "levels" / file);
   EXPECT_TRUE(in) << file << " cannot be read";
   auto json = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false,
@@ -96,9 +105,19 @@ class Walkthrough : public ::testing::Test {
 
 TEST_F(Walkthrough, AuthoredLevelsAreJudgedAndAdvancedFromAFreshSave) {
   load("Game Scene");
-  for (int n = 1; n <= kAuthoredLevels; ++n) {
+  int tips = 2;  // the first-run grant
+  int played = 0;
+  for (int n = 1; n <= kLastLevel; ++n) {
     SCOPED_TRACE(levelName(n));
+    if (!authored(n)) continue;
+    if (n > 1 && !authored(n - 1)) {
+      // A level after a gap that is still being authored: start there as level select would.
+      game.store.set("level", n);
+      game.store.set("highestLevel", n);
+      load("Game Scene");
+    }
     LevelScripts scripts = readLevel(n);
+    ++played;
     ASSERT_TRUE(shown(levelName(n)));
     EXPECT_EQ(text("TopBar/LevelLabel"), "No." + std::to_string(n));
 
@@ -120,16 +139,17 @@ TEST_F(Walkthrough, AuthoredLevelsAreJudgedAndAdvancedFromAFreshSave) {
     // Even levels end with an interstitial; the player closes it and goes on.
     game.run(kAdFrames);
     EXPECT_EQ(closeAdCards(), n % 2 == 0 ? 1 : 0);
+    if (n == kLastLevel) break;
     game.tap("TruePanel/Card/Next");
     EXPECT_FALSE(shown("TruePanel"));
     EXPECT_FALSE(shown(levelName(n)));
     EXPECT_TRUE(shown(levelName(n + 1)));
     EXPECT_EQ(game.store.get("level"), n + 1);
     EXPECT_EQ(game.store.get("highestLevel"), n + 1);
+    if ((n + 1) % 10 == 0) ++tips;  // one more for each level reached that is a multiple of 10
   }
-  // Two tips from the first run, one more for each level reached that is a multiple of 10;
-  // none spent.
-  const int tips = 2 + (kAuthoredLevels + 1) / 10;
+  EXPECT_GE(played, 67);
+  // None spent.
   EXPECT_EQ(game.store.get("tipsLeft"), tips);
   EXPECT_EQ(text("TopBar/TipButton/Count"), std::to_string(tips));
 }
