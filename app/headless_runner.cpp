@@ -29,10 +29,9 @@ int runHeadless(const Options& options) {
 
   // Without --prefs the runner keeps progress in memory only, so a script never touches the
   // player's own save.
-  std::unique_ptr<platform::SaveFile> file;
   if (!options.prefs.empty()) {
-    file = std::make_unique<platform::SaveFile>(options.prefs);
-    auto saver = std::make_unique<engine::SaveScheduler>(game.store, *file);
+    auto saver =
+        std::make_unique<engine::SaveScheduler>(game.store, platform::SaveFile(options.prefs));
     saver->load();
     game.engine.setSaveScheduler(std::move(saver));
   }

@@ -1,6 +1,7 @@
 #include "engine/save_scheduler.h"
 
 #include <array>
+#include <utility>
 
 #include "engine/log.h"
 
@@ -21,7 +22,8 @@ Store::Values progressOf(const Store& store) {
 
 }  // namespace
 
-SaveScheduler::SaveScheduler(Store& store, platform::SaveFile& file) : store_(store), file_(file) {}
+SaveScheduler::SaveScheduler(Store& store, platform::SaveFile file)
+    : store_(store), file_(std::move(file)) {}
 
 void SaveScheduler::load() {
   auto result = file_.load();

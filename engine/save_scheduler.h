@@ -12,8 +12,10 @@ namespace engine {
 
 class SaveScheduler {
  public:
-  // Both must outlive the scheduler.
-  SaveScheduler(Store& store, platform::SaveFile& file);
+  // The scheduler owns its save file, so whatever holds the scheduler (the engine, which
+  // flushes when it goes) can never save through a file that is already gone. `store` must
+  // outlive the scheduler; the engine that holds it requires the same of its own store.
+  SaveScheduler(Store& store, platform::SaveFile file);
 
   // Reads the file into the store and logs what happened (first run, recovery).
   void load();
@@ -24,13 +26,14 @@ class SaveScheduler {
 
   bool unsaved() const { return store_.revision() != savedRevision_; }
   int saves() const { return saves_; }
+  const platform::SaveFile& file() const { return file_; }
 
  private:
   bool progressChanged() const;
   bool save();
 
   Store& store_;
-  platform::SaveFile& file_;
+  platform::SaveFile file_;
   Store::Values savedProgress_;
   std::uint64_t savedRevision_ = 0;
   double lastAttempt_ = -1e9;

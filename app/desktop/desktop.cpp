@@ -55,7 +55,6 @@ struct Game {
   engine::Store store;
   Settings settings;
   platform::SimulatedAds ads;
-  std::unique_ptr<platform::SaveFile> saveFile;
   std::unique_ptr<sdl::DesktopDevice> device;
   std::unique_ptr<sdl::MixerAudio> audio;
   std::unique_ptr<engine::Engine> engine;
@@ -95,8 +94,7 @@ int runDesktop(const Options& options) {
 
   std::filesystem::path savePath =
       options.prefs.empty() ? defaultSavePath() : std::filesystem::path(options.prefs);
-  game.saveFile = std::make_unique<platform::SaveFile>(savePath);
-  auto saver = std::make_unique<engine::SaveScheduler>(game.store, *game.saveFile);
+  auto saver = std::make_unique<engine::SaveScheduler>(game.store, platform::SaveFile(savePath));
   saver->load();
   engine.setSaveScheduler(std::move(saver));
 
@@ -111,7 +109,7 @@ int runDesktop(const Options& options) {
   int status = runFrameLoop({engine, *window, renderer, *game.device, input, dumper, game.ads});
   if (!engine.saveScheduler()->flush())
     std::fprintf(stderr, "quillmaze: progress could not be saved to %s\n",
-                 game.saveFile->path().c_str());
+                 engine.saveScheduler()->file().path().c_str());
   return status;
 }
 

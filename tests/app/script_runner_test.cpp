@@ -10,6 +10,7 @@
 #include "app/headless_game.h"
 #include "app/script_runner.h"
 #include "engine/log.h"
+#include "platform/save_file.h"
 
 namespace {
 
@@ -90,6 +91,34 @@ TEST(Executable, HelpVersionScriptsAndBadArguments) {
     EXPECT_EQ(status, c.status) << c.args << "\n" << out;
     EXPECT_NE(out.find(c.output), std::string::npos) << c.args << "\n" << out;
   }
+}
+
+// The last change of a script is saved when the runner shuts the game down: a script that ends
+// on the frame after a settings switch (which waits for the once-a-second save) must still find
+// the save file there to flush it into.
+TEST(Executable, AScriptEndingRightAfterASettingsSwitchKeepsTheSwitchAndExitsCleanly) {
+  auto dir =
+      std::filesystem::temp_directory_path() /
+      ("qm_runner_exit_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  auto script = dir / "switch.script";
+  std::FILE* f = std::fopen(script.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs(
+      "tap DailyGiftPanel/Card/Collect\ntap Settings\n"
+      "tap SettingsPanel/Card/VibrationButton\n",
+      f);
+  std::fclose(f);
+  auto prefs = dir / "progress.save";
+  auto [status, out] = quillmaze("--headless --assets " + std::string(QM_ASSETS) + " --prefs " +
+                                 prefs.string() + " --script " + script.string());
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("all 3 steps passed"), std::string::npos) << out;
+  auto saved = platform::SaveFile(prefs).load();
+  EXPECT_EQ(saved.values["Vibration"], 1) << out;
+  EXPECT_EQ(saved.values["tipsLeft"], 2) << out;
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ class SaveSchedulerTest : public ::testing::Test {
           ("qm_saver_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
-    file = std::make_unique<platform::SaveFile>(dir / "progress.save");
-    auto saver = std::make_unique<engine::SaveScheduler>(game.store, *file);
+    auto saver = std::make_unique<engine::SaveScheduler>(game.store,
+                                                         platform::SaveFile(dir / "progress.save"));
     saver->load();
     scheduler = saver.get();
     game.engine.setSaveScheduler(std::move(saver));
@@ -31,7 +31,6 @@ class SaveSchedulerTest : public ::testing::Test {
   }
 
   std::filesystem::path dir;
-  std::unique_ptr<platform::SaveFile> file;
   engine::SaveScheduler* scheduler = nullptr;
   app::HeadlessGame game;
 };
@@ -75,7 +74,7 @@ TEST_F(SaveSchedulerTest, ValuesSurviveARestart) {
   game.store.set("tipsleft", 3);
   game.run(1);
   engine::Store fresh;
-  engine::SaveScheduler again(fresh, *file);
+  engine::SaveScheduler again(fresh, platform::SaveFile(dir / "progress.save"));
   again.load();
   EXPECT_EQ(fresh.get("highestLevel"), 42);
   EXPECT_EQ(fresh.get("tipsleft"), 3);
