@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "engine/registry.h"
+#include "engine/word_layout.h"
 
 namespace engine {
 
@@ -172,7 +173,7 @@ class Loader : public RefResolver {
     onlyKeys(
         j, w,
         {"name", "tag", "shown", "position", "rotation", "scale", "size", "image", "text", "button",
-         "input", "collider", "music", "musicVolume", "components", "children", "notes"});
+         "input", "collider", "music", "musicVolume", "components", "children", "words", "notes"});
     if (!j.contains("name")) w.fail("missing \"name\"");
     std::string name = text(j["name"], w.at("name"));
     if (name.empty() || name.find_first_of("/:") != std::string::npos)
@@ -205,10 +206,14 @@ class Loader : public RefResolver {
     if (j.contains("components")) components(j["components"], w.at("components"), *o);
     Object* self = o.get();
     (void)parent;
+    std::set<std::string> names;
+    if (j.contains("words")) {
+      if (j.contains("text")) w.at("text").fail("an object with \"words\" draws no text itself");
+      words(j["words"], w.at("words"), *self, names);
+    }
     if (j.contains("children")) {
       const Json& children = j["children"];
       if (!children.is_array()) w.at("children").fail("expected an array");
-      std::set<std::string> names;
       for (std::size_t i = 0; i < children.size(); ++i) {
         auto child = build(children[i], w.at("children").at(i), self);
         if (!names.insert(child->name()).second)
@@ -217,6 +222,68 @@ class Loader : public RefResolver {
       }
     }
     return o;
+  }
+
+  // A sentence set as the text font sets it, every word (or named piece) an object of its own
+  // under `parent`: plain words are named Word1, Word2, ... by their place in the sentence; a
+  // piece given as an object keeps its name and whatever else it carries.
+  void words(const Json& j, const Where& w, Object& parent, std::set<std::string>& names) {
+    object(j, w);
+    onlyKeys(j, w, {"pieces", "size", "color", "bold", "align"});
+    if (!j.contains("pieces")) w.fail("missing \"pieces\", the sentence's words in order");
+    Json style = Json::object();
+    for (const char* key : {"size", "color", "bold", "align"})
+      if (j.contains(key)) style[key] = j[key];
+    TextElement look = textElement(style, w);
+    if (!(look.fontSize > 0)) w.at("size").fail("a text size must be positive");
+
+    const Json& pieces = j["pieces"];
+    if (!pieces.is_array() || pieces.empty()) w.at("pieces").fail("expected a non-empty array");
+    struct Piece {
+      std::string text;
+      const Json* entry;  // null for a plain word
+      Where where;
+    };
+    std::vector<Piece> sentence;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      Where pw = w.at("pieces").at(i);
+      if (pieces[i].is_string()) {
+        std::istringstream split(pieces[i].get<std::string>());
+        for (std::string word; split >> word;) sentence.push_back({word, nullptr, pw});
+        continue;
+      }
+      object(pieces[i], pw);
+      for (const char* key : {"position", "size"})
+        if (pieces[i].contains(key)) pw.at(key).fail("a piece is placed by the words' layout");
+      if (!pieces[i].contains("text") || !pieces[i]["text"].is_string() ||
+          pieces[i]["text"].get<std::string>().empty())
+        pw.at("text").fail("a piece needs its words as a non-empty string");
+      sentence.push_back({pieces[i]["text"].get<std::string>(), &pieces[i], pw});
+    }
+    if (sentence.empty()) w.at("pieces").fail("the sentence holds no words");
+
+    std::vector<std::string> texts;
+    for (const Piece& p : sentence) texts.push_back(p.text);
+    auto placed = layoutWords(texts, parent.size.x, {look.fontSize, look.bold, look.align});
+    for (std::size_t i = 0; i < sentence.size(); ++i) {
+      std::unique_ptr<Object> o;
+      if (sentence[i].entry) {
+        Json entry = *sentence[i].entry;
+        entry.erase("text");
+        o = build(entry, sentence[i].where, &parent);
+      } else {
+        o = std::make_unique<Object>(scene_, "Word" + std::to_string(i + 1));
+      }
+      TextElement t = look;
+      t.text = sentence[i].text;
+      t.align = Align::Center;
+      o->text = t;
+      o->transform.position = {placed[i].centre.x, placed[i].centre.y, 0};
+      o->size = placed[i].size;
+      if (!names.insert(o->name()).second)
+        sentence[i].where.fail("duplicate name \"" + o->name() + "\" among siblings");
+      parent.addChild(std::move(o));
+    }
   }
 
   std::unique_ptr<Object> include(const Json& j, const Where& w, Object* parent) {
