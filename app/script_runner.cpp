@@ -7,6 +7,7 @@
 #include "app/headless_game.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/ui_router.h"
 
 namespace app {
 
@@ -103,13 +104,13 @@ std::string checkShape(const ScriptStep& s) {
     return n == 1 && toInt(a[0], k) && k >= 0 ? "" : "expected: wait FRAMES";
   }
   if (s.verb == "expect") {
-    if (n == 2 && (a[0] == "shown" || a[0] == "hidden")) return {};
+    if (n == 2 && (a[0] == "shown" || a[0] == "hidden" || a[0] == "uncovered")) return {};
     long k;
     if (n == 4 && a[0] == "key" && a[2] == "=" && toInt(a[3], k)) return {};
     if (n == 2 && a[0] == "log") return {};
-    if (n == 3 && a[0] == "text") return {};
-    return "expected: expect shown|hidden OBJECT, expect key KEY = VALUE, expect log \"line\", "
-           "or expect text OBJECT \"text\"";
+    if (n == 3 && (a[0] == "text" || a[0] == "inside" || a[0] == "outside")) return {};
+    return "expected: expect shown|hidden|uncovered OBJECT, expect inside|outside OBJECT AREA, "
+           "expect key KEY = VALUE, expect log \"line\", or expect text OBJECT \"text\"";
   }
   return "unknown step \"" + s.verb + "\"";
 }
@@ -153,6 +154,27 @@ class Runner {
       error = "several objects are named \"" + ref + "\"; use a path such as \"" + all[0]->path() +
               "\"";
     return all.size() == 1 ? all[0] : nullptr;
+  }
+
+  // The first shown drawing over the object's centre among those drawn after it (scene order is
+  // drawing order), leaving out its own children, which are part of it.
+  engine::Object* coverOf(const engine::Object& o) {
+    auto within = [&](const engine::Object& x) {
+      for (auto* p = x.parent(); p; p = p->parent())
+        if (p == &o) return true;
+      return false;
+    };
+    const engine::Vec3 c = o.worldPosition();
+    bool after = false;
+    engine::Object* cover = nullptr;
+    game_.engine.scene()->forEachObject([&](engine::Object& x) {
+      if (&x == &o) after = true;
+      if (!after || cover || &x == &o || !x.image || !x.shownInScene() || within(x)) return;
+      const auto& im = *x.image;
+      bool draws = !im.emoji.empty() || (im.shape != engine::ShapeKind::None && im.color.a > 0);
+      if (draws && engine::rectContains(x, {c.x, c.y})) cover = &x;
+    });
+    return cover;
   }
 
   engine::Vec2 screenOf(const engine::Object& o) {
@@ -265,6 +287,25 @@ class Runner {
       if (o->shownInScene() == want) return {};
       return "expected " + a[1] + " " + a[0] + ", but it is " +
              (o->shownInScene() ? "shown" : "hidden");
+    }
+    if (a[0] == "uncovered") {
+      auto* o = find(a[1], error);
+      if (!o) return error;
+      if (!o->shownInScene()) return "expected " + a[1] + " uncovered, but it is hidden";
+      if (auto* cover = coverOf(*o))
+        return "expected " + a[1] + " uncovered, but " + cover->path() + " is drawn over it";
+      return {};
+    }
+    if (a[0] == "inside" || a[0] == "outside") {
+      auto* o = find(a[1], error);
+      if (!o) return error;
+      auto* area = find(a[2], error);
+      if (!area) return error;
+      const engine::Vec3 c = o->worldPosition();
+      bool in = engine::rectContains(*area, {c.x, c.y});
+      if (in == (a[0] == "inside")) return {};
+      return "expected " + a[1] + " " + a[0] + " " + a[2] + ", but its centre lies " +
+             (in ? "inside" : "outside");
     }
     if (a[0] == "key") {
       long want;

@@ -3,10 +3,13 @@
 #include "core/game_control.h"
 #include "engine/registry.h"
 #include "puzzles/colour_taps.h"
+#include "puzzles/count_shows.h"
 #include "puzzles/counting.h"
 #include "puzzles/held_buttons.h"
+#include "puzzles/mark_place.h"
 #include "puzzles/select_in_order.h"
 #include "puzzles/typed_answers.h"
+#include "puzzles/win_shows.h"
 
 namespace puzzles {
 
@@ -45,6 +48,9 @@ void registerGameControlOperations(engine::Registry& registry) {
 void registerTypes(engine::Registry& registry) {
   registerGameControlOperations(registry);
   registry.define<SelectInOrder>("SelectInOrder");
+  registry.define<WinShows>("WinShows");
+  registry.define<CountShows>("CountShows");
+  registry.define<MarkPlace>("MarkPlace");
 }
 
 }  // namespace puzzles

@@ -37,9 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"\n\ntype F \"open", "line 3: a quoted text is not closed"},
                       BadLine{"wait -1", "line 1: expected: wait FRAMES"},
                       BadLine{"expect key level 3",
-                              "line 1: expected: expect shown|hidden OBJECT, "
-                              "expect key KEY = VALUE, expect log \"line\", "
-                              "or expect text OBJECT \"text\""}));
+                              "line 1: expected: expect shown|hidden|uncovered OBJECT, "
+                              "expect inside|outside OBJECT AREA, expect key KEY = VALUE, "
+                              "expect log \"line\", or expect text OBJECT \"text\""}));
 
 TEST(ScriptRunner, ReportsTheFirstFailedCheckWithWhatWasSeen) {
   engine::LogCapture log;
@@ -55,6 +55,39 @@ TEST(ScriptRunner, ReportsTheFirstFailedCheckWithWhatWasSeen) {
   auto outcome = app::runScript(game, steps, log);
   EXPECT_EQ(outcome.kind, app::ScriptOutcome::Kind::CheckFailed);
   EXPECT_EQ(outcome.message, "line 3: expected stored \"level\" = 4, but it is 0");
+}
+
+// "uncovered" checks what a player can see, not only what is shown: a piece lying under another
+// fails until the one on top is dragged away, while its own children and a drawing with nothing
+// to draw do not cover it. "inside" and "outside" check where a piece was moved to.
+TEST(ScriptRunner, UncoveredInsideAndOutsideCheckWhatThePlayerSees) {
+  engine::LogCapture log;
+  app::HeadlessGame game;
+  auto error = game.loadText(R"({"objects": [
+    {"name": "Hidden", "position": [-100, 0], "size": [100, 100], "image": {"emoji": "🍉"},
+     "children": [{"name": "Seed", "size": [20, 20], "image": {"shape": "ellipse"}}]},
+    {"name": "Top", "position": [-100, 0], "size": [120, 120], "image": {"emoji": "🍉"},
+     "collider": {"shape": "box", "size": [120, 120], "3d": true},
+     "components": [{"type": "DragScript"}]},
+    {"name": "Clear", "position": [-100, 0], "size": [300, 300],
+     "image": {"shape": "rect", "color": "#00000000"}}
+  ]})");
+  ASSERT_FALSE(error) << *error;
+  game.run(1);
+  auto run = [&](const char* text) {
+    std::vector<app::ScriptStep> steps;
+    EXPECT_EQ(app::parseScriptText(text, steps).kind, app::ScriptOutcome::Kind::Passed);
+    return app::runScript(game, steps, log);
+  };
+  auto first = run("expect uncovered Hidden\n");
+  EXPECT_EQ(first.kind, app::ScriptOutcome::Kind::CheckFailed);
+  EXPECT_EQ(first.message, "line 1: expected Hidden uncovered, but Top is drawn over it");
+  auto inside = run("expect outside Top Hidden\n");
+  EXPECT_EQ(inside.message, "line 1: expected Top outside Hidden, but its centre lies inside");
+  EXPECT_EQ(run("drag Top to 200 200\nexpect uncovered Hidden\nexpect uncovered Top\n"
+                "expect outside Top Hidden\nexpect inside Hidden Clear\n")
+                .kind,
+            app::ScriptOutcome::Kind::Passed);
 }
 
 // Runs the real executable and returns its exit status and what it printed.

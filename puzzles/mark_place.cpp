@@ -1,0 +1,21 @@
+#include "puzzles/mark_place.h"
+
+#include "core/game_control.h"
+#include "engine/object.h"
+
+namespace puzzles {
+
+void MarkPlace::onUpdate() {
+  auto* gc = core::GameControl::instance.get();
+  if (!gc) return;
+  // A shown mark already tells the player something where it stands; moving it would make it jump.
+  if (gc->mark.shownInScene() || gc->cross.shownInScene()) return;
+  const engine::Vec3 at = object().worldPosition();
+  for (const auto* ref : {&gc->mark, &gc->cross}) {
+    if (auto* m = ref->get()) m->setWorldPosition({at.x, at.y, m->worldPosition().z});
+  }
+}
+
+void MarkPlace::describe(engine::TypeBuilder<MarkPlace>&) {}
+
+}  // namespace puzzles
