@@ -104,7 +104,10 @@ void Settings::shareOnThisPlatform() {
     } catch (const std::exception& e) {
       engine::log().warn("Sharing failed: {}", e.what());
     }
-    if (!started) engine::log().warn("The share sheet could not be started");
+    if (!started) {
+      const std::string why = bridge->lastFailure();
+      engine::log().warn("The share sheet could not be started{}{}", why.empty() ? "" : ": ", why);
+    }
     return;
   }
   // A desktop has no share sheet: the text goes to the clipboard, as data, and a notice says so.

@@ -5,8 +5,9 @@
 // JNI; a desktop has none and shares through the clipboard instead. Arguments are passed as
 // data (strings and objects), never as code or command text.
 //
-// Failure: a call that fails returns an empty reference (or an empty string) and the caller
-// stops what it was doing; nothing throws.
+// Failure: a call that fails returns an empty reference (or an empty string), and lastFailure()
+// then says why in one line until the next call; the caller stops what it was doing. Nothing
+// throws. A void method returns an empty reference too, so callers ask lastFailure().
 
 #include <memory>
 #include <string>
@@ -42,6 +43,8 @@ class ShareBridge {
                                    const std::vector<JavaValue>& args) = 0;
   // The activity the game runs in.
   virtual JavaRef currentActivity() = 0;
+  // Why the most recent call failed, or empty when it succeeded.
+  virtual std::string lastFailure() const = 0;
 };
 
 // A bridge that writes down every call as one line of text, for tests: objects are named
@@ -55,39 +58,54 @@ class RecordingShareBridge : public ShareBridge {
 
   JavaRef findClass(const std::string& fullName) override {
     calls.push_back("findClass " + fullName);
+    failure_.clear();
     return named("class:" + fullName);
   }
   JavaRef newObject(const std::string& className) override {
     calls.push_back("new " + className);
+    failure_.clear();
     return named("new:" + className);
   }
   std::string staticStringField(const JavaRef& c, const std::string& field) override {
     calls.push_back("static " + nameOf(c) + "." + field);
+    failure_.clear();
     return "value:" + field;
   }
   JavaRef staticObjectField(const JavaRef& c, const std::string& field) override {
     calls.push_back("static " + nameOf(c) + "." + field);
+    failure_.clear();
     return named("value:" + field);
   }
   JavaRef callMethod(const JavaRef& o, const std::string& method,
                      const std::vector<JavaValue>& args) override {
     calls.push_back("call " + nameOf(o) + "." + method + describe(args));
-    return failing == method ? nullptr : named(method + "()");
+    return result(method);
   }
   JavaRef callStaticMethod(const JavaRef& c, const std::string& method,
                            const std::vector<JavaValue>& args) override {
     calls.push_back("static call " + nameOf(c) + "." + method + describe(args));
-    return failing == method ? nullptr : named(method + "()");
+    return result(method);
   }
   JavaRef currentActivity() override {
     calls.push_back("activity");
+    failure_.clear();
     return named("activity");
   }
+  std::string lastFailure() const override { return failure_; }
 
   std::vector<std::string> calls;
   std::string failing;  // a method whose calls fail (return an empty reference)
 
  private:
+  JavaRef result(const std::string& method) {
+    if (failing == method) {
+      failure_ = method + " failed";
+      return nullptr;
+    }
+    failure_.clear();
+    return named(method + "()");
+  }
+
   static JavaRef named(std::string name) { return std::make_shared<Named>(std::move(name)); }
   static std::string nameOf(const JavaRef& r) {
     auto* n = dynamic_cast<const Named*>(r.get());
@@ -104,6 +122,8 @@ class RecordingShareBridge : public ShareBridge {
     }
     return s + ")";
   }
+
+  std::string failure_;
 };
 
 }  // namespace platform

@@ -10,6 +10,7 @@ packages=(
   fonts-noto-color-emoji fonts-dejavu-core
   xvfb xdotool xauth
   sox
+  openjdk-17-jdk-headless
   "$@"
 )
 
