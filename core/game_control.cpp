@@ -83,6 +83,16 @@ void GameControl::runHoldTimer() {
   }
 }
 
+void GameControl::clearLevelState() {
+  count = 0;
+  Redcount = 0;
+  bluecount = 0;
+  button1 = false;
+  button2 = false;
+  CountStart = false;
+  PressTime = 0;
+}
+
 void GameControl::showCount() {
   const std::string text = integerText(count);
   for (auto* t :

@@ -73,6 +73,11 @@ class GameControl : public engine::Component {
   // Set and clear the verdict: plain assignments, no feedback until the next frame step.
   void setVerdict(bool v) { answer = v; }
   void clearVerdict() { answer.reset(); }
+  // Forgets what the level being left has counted, held or timed: the tap count, the two colour
+  // counts, the two held-button flags and the hold timer. Every move to another level or back
+  // to the start of this one calls it, so taps left on one level never count on the next and a
+  // hold finished on one level never finishes the next level's hold on a bare tap.
+  void clearLevelState();
 
   static void describe(engine::TypeBuilder<GameControl>& type);
 

@@ -37,12 +37,13 @@ void LevelControl::ManageLevels(std::int32_t first) {
 }
 
 // Steps shared by next and Pass once they have decided to move: hide the success panel, clear
-// the verdict, label and show the new level.
+// the verdict and what the old level left on the controller, label and show the new level.
 void LevelControl::moveTo(std::int32_t newLevel) {
   level = newLevel;
   if (auto* gc = GameControl::instance.get()) {
     gc->TruePanel.setShown(false);
     gc->clearVerdict();
+    gc->clearLevelState();
   }
   levelText.set(levelLabel(level));
   ManageLevels(1);

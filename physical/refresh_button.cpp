@@ -51,6 +51,9 @@ void RefreshButton::turnThree(const engine::ObjectRef& o1, const engine::ObjectR
 }
 
 void RefreshButton::Refresh() {
+  // Starting the level over starts its counts and holds over too, on the levels that only
+  // rearrange their pieces as on those that reload.
+  if (auto* gc = core::GameControl::instance.get()) gc->clearLevelState();
   switch (engine().store().get("level")) {
     case 3:
       turnFour(level3Obj1, level3Obj2, level3Obj3, level3Obj4);
@@ -64,8 +67,7 @@ void RefreshButton::Refresh() {
       break;
     case 5:
     case 6:
-      if (auto* gc = core::GameControl::instance.get()) gc->count = 0;
-      break;
+      break;  // the count is already back to 0
     case 7:
       turnThree(level7Obj1, level7Obj2, level7Obj3);
       break;

@@ -1,6 +1,7 @@
 #pragma once
-// RefreshButton: the game scene's reset button. In levels 1, 2, 3, 7 and 11 it turns the
-// level's pieces one place round; in levels 5 and 6 it sets the tap counter back to 0; in every
+// RefreshButton: the game scene's reset button. It first clears what the level has counted,
+// held or timed on the controller; then in levels 1, 2, 3, 7 and 11 it turns the level's pieces
+// one place round, in levels 5 and 6 that is all (the tap counter is back to 0), and in every
 // other level it reloads "Game Scene", which starts the stored level over.
 
 #include "engine/component.h"

@@ -1,6 +1,6 @@
 // The counting and tapping levels: counter buttons and count checks, the tap thresholds, the
-// red/blue levels 56 and 61 with what they leave behind, the two buttons held together and the
-// press-and-hold flag. Driven through the registry and through tapped scene buttons.
+// red/blue levels 56 and 61, the two buttons held together, the press-and-hold flag, and what a
+// move to another level clears. Driven through the registry and through tapped scene buttons.
 
 #include <gtest/gtest.h>
 
@@ -94,15 +94,13 @@ TEST_F(PuzzleTest, TapThresholdsWinOnlyOnReachingTheirCount) {
   }
 }
 
-TEST_F(PuzzleTest, CountLeftPastTheThresholdNeverReachesItAgain) {
+TEST_F(PuzzleTest, CountLeftOnASkippedLevelDoesNotCountOnTheNext) {
   repeat("Increment", 3);  // left on a counting level that was skipped
   skip();
-  repeat("Level18", 20);
+  repeat("Level18", 2);
   EXPECT_FALSE(gc().answer.has_value());
-  EXPECT_EQ(gc().count, 23);
-  op("Clear");
-  repeat("Level18", 3);
-  EXPECT_EQ(gc().answer, true);
+  op("Level18");
+  EXPECT_EQ(gc().answer, true) << "the third tap of the new level wins";
 }
 
 TEST_F(PuzzleTest, Level56RedCountSkipsEightAndOneBlueTapJudges) {
@@ -188,22 +186,33 @@ INSTANTIATE_TEST_SUITE_P(Sequences, Level61Test,
                                            Level61Case{"BBBBBBBB", std::nullopt, 4, 2, "0", "3"},
                                            Level61Case{"RBRB", std::nullopt, -1, 0, "2", "2"}));
 
-TEST_F(PuzzleTest, RedTapsLeftOnLevel56CountOnLevel61) {
-  for (int leftover : {1, 2}) {
-    SCOPED_TRACE(leftover);
-    gc().clearVerdict();
-    repeat("RedCount", leftover);
-    skip();
+// Whatever one level counted, held or timed is gone on the next, whichever way the player moves.
+TEST_F(PuzzleTest, EveryMoveToAnotherLevelClearsTheCountsFlagsAndHoldTimer) {
+  for (const char* move : {"next", "Pass"}) {
+    SCOPED_TRACE(move);
+    repeat("Increment", 3);
+    repeat("RedCount", 2);
+    op("BlueTrapezoidLv61");
+    op("Button1Press");
+    op("Button2Stop");
+    op("Button2Press");  // wins with button1 still held
+    game.store.set("level", 41);
+    op("OnButtonpress");
+    game.run(50);
+    ASSERT_GT(gc().PressTime, 0);
+    game.store.set("tipsLeft", 2);
+    invoke("LevelControl", move);
+    EXPECT_EQ(gc().count, 0);
+    EXPECT_EQ(gc().Redcount, 0);
+    EXPECT_EQ(gc().bluecount, 0);
+    EXPECT_FALSE(gc().button1);
+    EXPECT_FALSE(gc().button2);
+    EXPECT_FALSE(gc().CountStart);
+    EXPECT_EQ(gc().PressTime, 0);
     op("RedTrapezoidLv61");
-    if (leftover == 1) {
-      EXPECT_FALSE(gc().answer.has_value());
-      EXPECT_EQ(gc().Redcount, 2);
-      EXPECT_EQ(text("Red61"), "2");
-      op("BlueCount");  // clears both counts for the next case
-    } else {
-      EXPECT_EQ(gc().answer, false) << "a third red tap loses at once";
-      EXPECT_EQ(gc().Redcount, 0);
-    }
+    EXPECT_FALSE(gc().answer.has_value()) << "a first red tap on level 61 neither wins nor loses";
+    EXPECT_EQ(gc().Redcount, 1);
+    op("Clear");
   }
 }
 

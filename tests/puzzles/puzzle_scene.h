@@ -88,7 +88,7 @@ class PuzzleTest : public ::testing::Test {
   // Calls an operation by its registered name, as a button binding would.
   void invoke(const std::string& type, const std::string& name) { game.invoke(type, name); }
   void op(const std::string& name) { invoke("GameControl", name); }
-  // Skips the level for two tips: level sequencing clears none of the controller's counts.
+  // Skips the level for two tips, as the skip button does.
   void skip() {
     auto* sequencer = game.engine.scene()->findComponent<core::LevelControl>();
     ASSERT_NE(sequencer, nullptr);
