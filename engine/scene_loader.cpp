@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "engine/registry.h"
+#include "engine/template_expander.h"
 #include "engine/word_layout.h"
 
 namespace engine {
@@ -52,6 +53,13 @@ Json parseFile(const std::filesystem::path& path, const std::string& label) {
   } catch (const Json::parse_error& e) {
     throw LoadFault{label + ": malformed JSON: " + e.what()};
   }
+}
+
+// Templates are expanded file by file, before the loader reads the tree.
+Json expanded(const Json& file, const std::string& label, const std::filesystem::path& dir) {
+  auto e = expandTemplates(file, label, dir);
+  if (!e.error.empty()) throw LoadFault{e.error};
+  return std::move(e.tree);
 }
 
 float number(const Json& j, const Where& w) {
@@ -291,7 +299,7 @@ class Loader : public RefResolver {
     std::string rel = text(j["include"], w.at("include"));
     std::filesystem::path path = baseDir_ / rel;
     if (++depth_ > 8) w.fail("includes nested too deep");
-    Json file = parseFile(path, path.string());
+    Json file = expanded(parseFile(path, path.string()), path.string(), path.parent_path());
     Where fw{path.string(), ""};
     object(file, fw);
     onlyKeys(file, fw, {"object", "solution", "wrong", "notes"});
@@ -526,7 +534,7 @@ LoadedScene loadSceneFromText(Engine& engine, const std::string& source, const s
       throw LoadFault{label + ": malformed JSON: " + e.what()};
     }
     Loader loader(engine, *scene, baseDir);
-    loader.loadRoot(root, Where{label, ""});
+    loader.loadRoot(expanded(root, label, baseDir), Where{label, ""});
     result.scene = std::move(scene);
   } catch (const LoadFault& fault) {
     result.error = fault.message;

@@ -1,0 +1,415 @@
+#include "engine/template_expander.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/template_library.h"
+#include "engine/template_syntax.h"
+
+namespace engine {
+
+namespace templates {
+namespace {
+
+// Bounds that only a mistake reaches: a repeat of a million, a template nesting itself
+// through a spliced name.
+constexpr long long kMaxRepeat = 10000;
+constexpr std::size_t kMaxDepth = 64;
+
+[[noreturn]] void fail(const Place& at, const std::string& what) {
+  throw Fault{at.str() + ": " + what};
+}
+
+// The names a repeat binds, with their values for one iteration.
+struct Scope {
+  const Scope* parent = nullptr;
+  std::map<std::string, Json> vars;
+
+  const Json* find(const std::string& name) const {
+    for (const Scope* s = this; s; s = s->parent)
+      if (auto it = s->vars.find(name); it != s->vars.end()) return &it->second;
+    return nullptr;
+  }
+};
+
+Json number(double d) {
+  if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+    return static_cast<long long>(d);
+  return d;
+}
+
+long long integer(const Json& j, const Place& at) {
+  if (!j.is_number_integer()) fail(at, "expected a whole number");
+  return j.get<long long>();
+}
+
+double real(const Json& j, const Place& at) {
+  if (!j.is_number()) fail(at, "expected a number");
+  return j.get<double>();
+}
+
+// RFC 7386 merge patch: objects merge key by key, null removes, anything else replaces.
+void mergePatch(Json& target, const Json& patch) {
+  if (!patch.is_object() || !target.is_object()) {
+    target = patch;
+    return;
+  }
+  for (auto& [key, value] : patch.items()) {
+    if (value.is_null())
+      target.erase(key);
+    else
+      mergePatch(target[key], value);
+  }
+}
+
+// A patch of a scene object; its "children" are added to those the object has.
+void patchObject(Json& object, const Json& patch, const Place& at) {
+  if (!patch.is_object()) fail(at, "expected an object of fields to change, or null to remove it");
+  for (auto& [key, value] : patch.items()) {
+    if (key == "children") {
+      if (!value.is_array()) fail(at.at(key), "expected a list of objects to add");
+      for (const Json& child : value) object["children"].push_back(child);
+    } else if (value.is_null()) {
+      object.erase(key);
+    } else {
+      mergePatch(object[key], value);
+    }
+  }
+}
+
+std::vector<std::string> splitPath(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    auto slash = path.find('/', start);
+    parts.push_back(path.substr(start, slash - start));
+    if (slash == std::string::npos) return parts;
+    start = slash + 1;
+  }
+}
+
+// The index of the object named `name` in a list of objects, or npos.
+std::size_t indexNamed(const Json& list, const std::string& name) {
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].is_object() && list[i].value("name", "") == name) return i;
+  return std::string::npos;
+}
+
+class Expander {
+ public:
+  explicit Expander(const TemplateLibrary& lib) : lib_(lib) {}
+
+  // The value `node` written at `at` stands for; `scope` is null outside templates and repeats.
+  Json value(const Json& node, const Place& at, const Scope* scope) {
+    if (node.is_string()) return scope ? splice(node.get<std::string>(), at, scope) : node;
+    if (node.is_array()) {
+      Json out = Json::array();
+      for (std::size_t i = 0; i < node.size(); ++i) appendTo(out, node[i], at.at(i), scope);
+      return out;
+    }
+    if (!node.is_object()) return node;
+    if (isParamRef(node)) return lookup(paramName(node, at), at, scope);
+    if (scope && node.size() == 1 && node.contains("sum")) return sum(node["sum"], at, scope);
+    if (node.contains("repeat"))
+      fail(at, "a repeat makes a list of things, so it belongs in a list");
+    if (node.contains("use")) {
+      auto made = instance(node, at, scope, nullptr, "");
+      if (made.size() != 1)
+        fail(at, "template \"" + node["use"].get<std::string>() + "\" makes " +
+                     std::to_string(made.size()) + " objects, so it belongs in a list");
+      return std::move(made[0]);
+    }
+    Json out = Json::object();
+    for (auto& [key, v] : node.items()) out[key] = key == "notes" ? v : value(v, at.at(key), scope);
+    return out;
+  }
+
+ private:
+  void appendTo(Json& out, const Json& element, const Place& at, const Scope* scope) {
+    if (element.is_object() && !isParamRef(element) &&
+        (element.contains("repeat") || element.contains("use"))) {
+      auto made = element.contains("repeat") ? repeat(element, at, scope)
+                                             : instance(element, at, scope, nullptr, "");
+      for (auto& m : made) out.push_back(std::move(m));
+    } else {
+      out.push_back(value(element, at, scope));
+    }
+  }
+
+  // {"sum": [{"param": "x"}, -90]}: places relative to a parameter, inside templates only.
+  Json sum(const Json& terms, const Place& at, const Scope* scope) {
+    Place sp = at.at("sum");
+    if (!terms.is_array()) fail(sp, "expected a list of numbers");
+    double total = 0;
+    for (std::size_t i = 0; i < terms.size(); ++i)
+      total += real(value(terms[i], sp.at(i), scope), sp.at(i));
+    return number(total);
+  }
+
+  const Json& lookup(const std::string& name, const Place& at, const Scope* scope) {
+    const Json* v = scope ? scope->find(name) : nullptr;
+    if (!v) fail(at, "no parameter \"" + name + "\" here");
+    return *v;
+  }
+
+  Json splice(const std::string& s, const Place& at, const Scope* scope) {
+    std::string out;
+    for (const Piece& p : splitSplices(s, at))
+      out += p.isName ? spliceText(lookup(p.text, at, scope), p.text, at) : p.text;
+    return out;
+  }
+
+  std::vector<Json> instance(const Json& node, const Place& at, const Scope* scope,
+                             const std::map<std::string, Json>* loop, const std::string& where) {
+    auto siteFail = [&](const Place& p, const std::string& what) {
+      throw Fault{p.str() + ": " + what + where};
+    };
+    for (const char* key : {"grid", "each"})
+      if (node.contains(key) && !loop)
+        siteFail(at.at(key), std::string("\"") + key + "\" belongs to a repeat");
+    if (node.contains("each"))
+      siteFail(at.at("each"), "a repeat takes \"use\" or \"each\", not both");
+    Json nameJson = value(node["use"], at.at("use"), scope);
+    if (!nameJson.is_string()) siteFail(at.at("use"), "expected a template name");
+    std::string name = nameJson.get<std::string>();
+    const TemplateDef* def = lib_.find(name);
+    if (!def) siteFail(at.at("use"), "unknown template \"" + name + "\"");
+    if (std::find(chain_.begin(), chain_.end(), name) != chain_.end() ||
+        chain_.size() >= kMaxDepth) {
+      std::string path;
+      for (auto& c : chain_) path += c + " → ";
+      siteFail(at.at("use"), "template \"" + name + "\" uses itself (" + path + name + ")");
+    }
+
+    Json args = Json::object();
+    if (node.contains("with")) {
+      const Json& with = node["with"];
+      if (!with.is_object()) siteFail(at.at("with"), "expected an object of arguments");
+      for (auto& [key, v] : with.items()) {
+        if (!def->declares(key))
+          siteFail(at.at("with").at(key),
+                   "template \"" + name + "\" has no parameter \"" + key + "\"");
+        args[key] = value(v, at.at("with").at(key), scope);
+      }
+    }
+    if (loop)
+      for (auto& [key, v] : *loop)
+        if (def->declares(key) && !args.contains(key)) args[key] = v;
+    for (const auto& p : def->params)
+      if (!args.contains(p))
+        siteFail(node.contains("with") ? at.at("with") : at,
+                 "template \"" + name + "\" needs parameter \"" + p + "\"");
+    for (auto& [key, v] : def->defaults.items())
+      if (!args.contains(key)) args[key] = v;
+
+    Scope body;
+    for (auto& [key, v] : args.items()) body.vars[key] = v;
+    Json made;
+    chain_.push_back(name);
+    try {
+      made = def->many ? value(def->body, def->bodyPlace(), &body)
+                       : Json::array({value(def->body, def->bodyPlace(), &body)});
+    } catch (Fault& f) {
+      chain_.pop_back();
+      f.message += "; in \"" + name + "\" used at " + at.str() + where;
+      throw;
+    }
+    chain_.pop_back();
+    for (const Json& m : made)
+      if (!m.is_object()) fail(def->bodyPlace(), "template \"" + name + "\" makes a non-object");
+
+    for (auto& [key, v] : node.items()) {
+      if (isReservedKey(key)) continue;
+      if (made.size() != 1)
+        siteFail(at.at(key), "template \"" + name + "\" makes " + std::to_string(made.size()) +
+                                 " objects; change one of them with \"edit\"");
+      patchObject(made[0], Json{{key, value(v, at.at(key), scope)}}, at);
+    }
+    if (node.contains("children")) {
+      if (made.size() != 1)
+        siteFail(at.at("children"), "template \"" + name + "\" makes " +
+                                        std::to_string(made.size()) +
+                                        " objects; add children to one of them with \"edit\"");
+      Json kids = value(node["children"], at.at("children"), scope);
+      if (!kids.is_array()) siteFail(at.at("children"), "expected a list of objects");
+      patchObject(made[0], Json{{"children", kids}}, at);
+    }
+    if (node.contains("edit")) {
+      const Json& edits = node["edit"];
+      if (!edits.is_object()) siteFail(at.at("edit"), "expected an object of paths to changes");
+      for (auto& [path, patch] : edits.items()) {
+        Place here = at.at("edit").at(path);
+        Json written = scope ? splice(path, here, scope) : Json(path);
+        edit(made, written.get<std::string>(), value(patch, here, scope), here, name, where);
+      }
+    }
+    return std::vector<Json>(made.begin(), made.end());
+  }
+
+  // Changes (or, for null, removes) the object at `path` among those an instance made.
+  void edit(Json& made, const std::string& path, const Json& patch, const Place& at,
+            const std::string& name, const std::string& where) {
+    Json* list = &made;
+    std::size_t index = std::string::npos;
+    for (const auto& part : splitPath(path)) {
+      if (index != std::string::npos) {
+        Json& parent = (*list)[index];
+        if (!parent.contains("children")) parent["children"] = Json::array();
+        list = &parent["children"];
+      }
+      index = indexNamed(*list, part);
+      if (index == std::string::npos)
+        throw Fault{at.str() + ": template \"" + name + "\" makes no object \"" + path +
+                    "\" (a path starts with the name of an object it makes)" + where};
+    }
+    if (patch.is_null())
+      list->erase(index);
+    else
+      patchObject((*list)[index], patch, at);
+  }
+
+  std::vector<Json> repeat(const Json& node, const Place& at, const Scope* scope) {
+    bool each = node.contains("each");
+    if (each == node.contains("use"))
+      fail(at, "a repeat needs \"use\" (a template) or \"each\" (a value), one of them");
+    if (each)
+      for (auto& [key, v] : node.items())
+        if (key != "repeat" && key != "grid" && key != "each" && key != "notes")
+          fail(at.at(key), "a repeat with \"each\" takes no \"" + key + "\"");
+    auto iterations = iterationsOf(node, at, scope);
+    checkVariablesUsed(node, at);
+    std::vector<Json> out;
+    for (std::size_t i = 0; i < iterations.size(); ++i) {
+      Scope s{scope, iterations[i]};
+      std::string where;
+      for (auto& [key, v] : iterations[i])
+        if (!node.contains("grid") || (key != "x" && key != "y"))
+          where += (where.empty() ? ", where " : ", ") + key + " = " + v.dump();
+      if (node.contains("grid")) place(node["grid"], at.at("grid"), scope, i, s.vars);
+      if (each) {
+        try {
+          out.push_back(value(node["each"], at.at("each"), &s));
+        } catch (Fault& f) {
+          f.message += "; in the repeat at " + at.str() + where;
+          throw;
+        }
+      } else {
+        for (auto& m : instance(node, at, &s, &s.vars, where)) out.push_back(std::move(m));
+      }
+    }
+    return out;
+  }
+
+  std::vector<std::map<std::string, Json>> iterationsOf(const Json& node, const Place& at,
+                                                        const Scope* scope) {
+    Place rp = at.at("repeat");
+    const Json& raw = node["repeat"];
+    std::vector<std::map<std::string, Json>> out;
+    if (raw.is_array()) {
+      Json sets = value(raw, rp, scope);
+      for (std::size_t i = 0; i < sets.size(); ++i) {
+        if (!sets[i].is_object()) fail(rp.at(i), "expected an object of arguments");
+        std::map<std::string, Json> vars;
+        for (auto& [key, v] : sets[i].items()) vars[key] = v;
+        out.push_back(std::move(vars));
+      }
+      return out;
+    }
+    if (!raw.is_object() || raw.size() != 1 || isParamRef(raw))
+      fail(rp,
+           "expected one variable, such as {\"n\": {\"from\": 1, \"to\": 30}} or "
+           "{\"n\": [2, 5, 7]}, or a list of argument sets");
+    std::string var = raw.begin().key();
+    Place vp = rp.at(var);
+    Json over = value(raw.begin().value(), vp, scope);
+    if (over.is_array()) {
+      for (auto& v : over) out.push_back({{var, v}});
+      return out;
+    }
+    if (!over.is_object() || !over.contains("from") || !over.contains("to"))
+      fail(vp, "expected a list or a range {\"from\": 1, \"to\": 30}");
+    for (auto& [key, v] : over.items())
+      if (key != "from" && key != "to" && key != "step")
+        fail(vp.at(key), "unknown field \"" + key + "\" of a range");
+    long long from = integer(over["from"], vp.at("from")), to = integer(over["to"], vp.at("to"));
+    long long step = over.contains("step") ? integer(over["step"], vp.at("step")) : 1;
+    if (step == 0) fail(vp.at("step"), "a step cannot be 0");
+    if ((to - from) / step + 1 > kMaxRepeat)
+      fail(vp, "a repeat makes at most " + std::to_string(kMaxRepeat) + " things");
+    for (long long n = from; step > 0 ? n <= to : n >= to; n += step) out.push_back({{var, n}});
+    return out;
+  }
+
+  // The grid layout rule: instance i takes cell skip + i, counted along rows of `columns`.
+  void place(const Json& written, const Place& at, const Scope* scope, std::size_t i,
+             std::map<std::string, Json>& vars) {
+    Json g = value(written, at, scope);
+    if (!g.is_object())
+      fail(at, "expected {\"columns\": 5, \"origin\": [x, y], \"step\": [dx, dy]}");
+    for (auto& [key, v] : g.items())
+      if (key != "columns" && key != "origin" && key != "step" && key != "skip")
+        fail(at.at(key), "unknown field \"" + key + "\" of a grid");
+    for (const char* key : {"columns", "origin", "step"})
+      if (!g.contains(key)) fail(at, std::string("missing \"") + key + "\"");
+    long long columns = integer(g["columns"], at.at("columns"));
+    if (columns < 1) fail(at.at("columns"), "a grid needs at least one column");
+    long long skip = g.contains("skip") ? integer(g["skip"], at.at("skip")) : 0;
+    if (skip < 0) fail(at.at("skip"), "cannot skip fewer than 0 cells");
+    for (const char* key : {"origin", "step"})
+      if (!g[key].is_array() || g[key].size() != 2) fail(at.at(key), "expected [x, y]");
+    long long cell = skip + static_cast<long long>(i);
+    double col = static_cast<double>(cell % columns), row = static_cast<double>(cell / columns);
+    vars["x"] = number(real(g["origin"][0], at.at("origin").at(0)) +
+                       col * real(g["step"][0], at.at("step").at(0)));
+    vars["y"] = number(real(g["origin"][1], at.at("origin").at(1)) +
+                       row * real(g["step"][1], at.at("step").at(1)));
+  }
+
+  // A variable the repeat sets but nothing reads is a mistake in the data, like an unused
+  // parameter; a template parameter of the same name reads it.
+  void checkVariablesUsed(const Json& node, const Place& at) {
+    Json body = node;
+    body.erase("repeat");
+    body.erase("grid");
+    Refs refs;
+    collectRefs(body, at, refs);
+    const TemplateDef* def = nullptr;
+    if (node.contains("use") && node["use"].is_string()) def = lib_.find(node["use"]);
+    for (const auto& var : repeatVariables(node)) {
+      if (refs.params.count(var) || (def && def->declares(var))) continue;
+      bool gridded = node.contains("grid") && (var == "x" || var == "y");
+      fail(at.at(gridded ? "grid" : "repeat"),
+           (gridded ? "the grid sets \"" : "repeat variable \"") + var + "\"" +
+               (gridded ? ", which nothing uses" : " is not used"));
+    }
+  }
+
+  const TemplateLibrary& lib_;
+  std::vector<std::string> chain_;  // the templates being instanced, outermost first
+};
+
+}  // namespace
+}  // namespace templates
+
+ExpandedFile expandTemplates(const nlohmann::json& file, const std::string& label,
+                             const std::filesystem::path& dir) {
+  using namespace templates;
+  if (!file.is_object()) return {file, ""};  // the loader says what a file must be
+  try {
+    TemplateLibrary lib;
+    lib.load(file, label, dir);
+    Expander expander(lib);
+    Json out = Json::object();
+    Place top{label, ""};
+    for (auto& [key, v] : file.items()) {
+      if (key == "templates" || key == "import") continue;
+      out[key] = key == "notes" ? v : expander.value(v, top.at(key), nullptr);
+    }
+    return {std::move(out), ""};
+  } catch (const Fault& f) {
+    return {nullptr, f.message};
+  }
+}
+
+}  // namespace engine

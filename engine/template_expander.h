@@ -1,0 +1,28 @@
+#pragma once
+// Scene templates, expanded before the scene loader sees the tree: a file's instances
+// ({"use": "levelButton", "with": {"n": 17}}) and repeats ({"repeat": {"n": {"from": 1,
+// "to": 30}}, "use": "levelButton", "grid": {...}}) are replaced by the objects they make, and
+// its "templates" and "import" keys are dropped. Everything else is passed through untouched,
+// so a file without templates expands to itself. The format is documented in README.md.
+//
+// An instance may override fields of the object it makes (any key but the reserved ones),
+// add "children", and "edit" objects inside what it makes by path ({"L120/Tick120": null}
+// removes one). Errors name the file, the JSON pointer, the template and the instance.
+
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+struct ExpandedFile {
+  nlohmann::json tree;  // null on failure
+  std::string error;    // "file: /pointer: what is wrong; in \"T\" used at file: /pointer"
+};
+
+// `label` names the file in messages; imports are looked up relative to `dir`.
+ExpandedFile expandTemplates(const nlohmann::json& file, const std::string& label,
+                             const std::filesystem::path& dir);
+
+}  // namespace engine

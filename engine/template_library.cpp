@@ -1,0 +1,173 @@
+#include "engine/template_library.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace engine::templates {
+
+namespace {
+
+[[noreturn]] void fail(const Place& at, const std::string& what) {
+  throw Fault{at.str() + ": " + what};
+}
+
+Json readFile(const std::filesystem::path& path, const std::string& label) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Fault{label + ": cannot be read"};
+  std::stringstream ss;
+  ss << in.rdbuf();
+  try {
+    return Json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
+  } catch (const Json::parse_error& e) {
+    throw Fault{label + ": malformed JSON: " + e.what()};
+  }
+}
+
+}  // namespace
+
+bool TemplateDef::declares(const std::string& param) const {
+  return defaults.contains(param) || std::find(params.begin(), params.end(), param) != params.end();
+}
+
+void TemplateLibrary::load(const Json& file, const std::string& label,
+                           const std::filesystem::path& dir) {
+  std::vector<std::string> importing;
+  loadFile(file, Place{label, ""}, dir, importing);
+  checkUses();
+}
+
+const TemplateDef* TemplateLibrary::find(const std::string& name) const {
+  auto it = defs_.find(name);
+  return it == defs_.end() ? nullptr : &it->second;
+}
+
+void TemplateLibrary::loadFile(const Json& file, const Place& at, const std::filesystem::path& dir,
+                               std::vector<std::string>& importing) {
+  if (!file.is_object()) return;  // the loader says what a file must be
+  if (file.contains("import")) {
+    const Json& list = file["import"];
+    if (list.is_string()) {
+      importFile(list, at.at("import"), dir, importing);
+    } else if (list.is_array()) {
+      for (std::size_t i = 0; i < list.size(); ++i)
+        importFile(list[i], at.at("import").at(i), dir, importing);
+    } else {
+      fail(at.at("import"), "expected a file name or a list of them");
+    }
+  }
+  if (file.contains("templates")) {
+    const Json& defs = file["templates"];
+    if (!defs.is_object()) fail(at.at("templates"), "expected an object of named templates");
+    for (auto& [name, def] : defs.items()) define(name, def, at.at("templates").at(name));
+  }
+}
+
+void TemplateLibrary::importFile(const Json& entry, const Place& at,
+                                 const std::filesystem::path& dir,
+                                 std::vector<std::string>& importing) {
+  if (!entry.is_string()) fail(at, "expected a file name");
+  std::filesystem::path path = (dir / entry.get<std::string>()).lexically_normal();
+  std::error_code ec;
+  std::string key = std::filesystem::weakly_canonical(path, ec).string();
+  if (ec) key = path.string();
+  if (std::find(importing.begin(), importing.end(), key) != importing.end())
+    fail(at, "\"" + path.string() + "\" imports itself");
+  if (loaded_.count(key)) return;  // two imports of one file are one
+  loaded_.insert(key);
+  Json file = readFile(path, path.string());
+  Place fileAt{path.string(), ""};
+  if (!file.is_object()) fail(fileAt, "expected an object with \"templates\"");
+  for (auto& [key2, value] : file.items())
+    if (key2 != "templates" && key2 != "import" && key2 != "notes")
+      fail(fileAt.at(key2), "unknown field \"" + key2 + "\" of a templates file");
+  importing.push_back(key);
+  loadFile(file, fileAt, path.parent_path(), importing);
+  importing.pop_back();
+}
+
+void TemplateLibrary::define(const std::string& name, const Json& def, const Place& at) {
+  if (name.empty()) fail(at, "a template needs a name");
+  if (auto it = defs_.find(name); it != defs_.end())
+    fail(at, "template \"" + name + "\" is defined twice; first at " + it->second.place.str());
+  if (!def.is_object()) fail(at, "expected a template: {\"params\": [...], \"object\": {...}}");
+  for (auto& [key, value] : def.items())
+    if (key != "params" && key != "defaults" && key != "object" && key != "objects" &&
+        key != "notes")
+      fail(at.at(key), "unknown field \"" + key + "\" of a template");
+  TemplateDef t;
+  t.name = name;
+  t.place = at;
+  if (def.contains("object") == def.contains("objects"))
+    fail(at, "template \"" + name + "\" needs one of \"object\" and \"objects\"");
+  t.many = def.contains("objects");
+  t.body = def[t.many ? "objects" : "object"];
+  if (t.many ? !t.body.is_array() : !t.body.is_object())
+    fail(t.bodyPlace(), t.many ? "expected a list of objects" : "expected an object");
+  if (def.contains("params")) {
+    const Json& ps = def["params"];
+    if (!ps.is_array()) fail(at.at("params"), "expected a list of parameter names");
+    for (std::size_t i = 0; i < ps.size(); ++i) {
+      if (!ps[i].is_string() || ps[i].get<std::string>().empty())
+        fail(at.at("params").at(i), "expected a parameter name");
+      std::string p = ps[i].get<std::string>();
+      if (t.declares(p)) fail(at.at("params").at(i), "parameter \"" + p + "\" is named twice");
+      t.params.push_back(p);
+    }
+  }
+  if (def.contains("defaults")) {
+    if (!def["defaults"].is_object()) fail(at.at("defaults"), "expected an object");
+    for (auto& [p, value] : def["defaults"].items()) {
+      if (t.declares(p)) fail(at.at("defaults").at(p), "parameter \"" + p + "\" is named twice");
+      t.defaults[p] = value;
+    }
+  }
+  Refs refs;
+  collectRefs(t.body, t.bodyPlace(), refs);
+  for (auto& [p, pointer] : refs.params)
+    if (!t.declares(p))
+      fail(Place{at.file, pointer}, "template \"" + name + "\" has no parameter \"" + p + "\"");
+  for (std::size_t i = 0; i < t.params.size(); ++i)
+    if (!refs.params.count(t.params[i]))
+      fail(at.at("params").at(i),
+           "parameter \"" + t.params[i] + "\" of template \"" + name + "\" is not used");
+  for (auto& [p, value] : t.defaults.items())
+    if (!refs.params.count(p))
+      fail(at.at("defaults").at(p),
+           "parameter \"" + p + "\" of template \"" + name + "\" is not used");
+  t.uses = std::move(refs.uses);
+  defs_.emplace(name, std::move(t));
+}
+
+void TemplateLibrary::checkUses() const {
+  for (auto& [name, def] : defs_)
+    for (auto& [used, pointer] : def.uses)
+      if (!defs_.count(used))
+        fail(Place{def.place.file, pointer},
+             "template \"" + name + "\" uses \"" + used + "\", which is not defined");
+  std::set<std::string> done;
+  for (auto& [name, def] : defs_) {
+    std::vector<std::string> stack;
+    checkCycles(def, stack, done);
+  }
+}
+
+void TemplateLibrary::checkCycles(const TemplateDef& def, std::vector<std::string>& stack,
+                                  std::set<std::string>& done) const {
+  if (done.count(def.name)) return;
+  stack.push_back(def.name);
+  for (auto& [used, pointer] : def.uses) {
+    auto again = std::find(stack.begin(), stack.end(), used);
+    if (again != stack.end()) {
+      std::string chain;
+      for (auto it = again; it != stack.end(); ++it) chain += *it + " → ";
+      fail(Place{def.place.file, pointer},
+           "template \"" + used + "\" uses itself (" + chain + used + ")");
+    }
+    checkCycles(defs_.at(used), stack, done);
+  }
+  stack.pop_back();
+  done.insert(def.name);
+}
+
+}  // namespace engine::templates

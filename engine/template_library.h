@@ -1,0 +1,60 @@
+#pragma once
+// The templates a scene file may instance: those of its own "templates" section and those of
+// the files its "import" list names (paths relative to the file), and their imports in turn.
+//
+//   "templates": {
+//     "levelButton": {"params": ["n", "x", "y"], "defaults": {"color": "#ffffff"},
+//                     "object": {"name": "L{n}", "position": [{"param": "x"}, {"param": "y"}]}}
+//   }
+//
+// A template makes one object ("object") or several siblings ("objects"). Each definition is
+// checked once, when it is read: every parameter it declares is used in its body, every one its
+// body uses is declared, the templates it uses exist and none uses itself, even through others.
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/template_syntax.h"
+
+namespace engine::templates {
+
+struct TemplateDef {
+  std::string name;
+  std::vector<std::string> params;  // required, in the order written
+  Json defaults = Json::object();   // parameter -> value when an instance gives none
+  Json body;                        // the object, or the list of objects
+  bool many = false;                // made from "objects"
+  Place place;                      // the definition: its file and /templates/NAME
+  std::vector<std::pair<std::string, std::string>> uses;  // templates its body names, and where
+
+  bool declares(const std::string& param) const;
+  Place bodyPlace() const { return place.at(many ? "objects" : "object"); }
+};
+
+class TemplateLibrary {
+ public:
+  // Reads the "import" and "templates" keys of a scene, level or templates file. Throws a Fault
+  // naming the file and the place for any bad definition or import.
+  void load(const Json& file, const std::string& label, const std::filesystem::path& dir);
+
+  // nullptr when no template of that name was read.
+  const TemplateDef* find(const std::string& name) const;
+
+ private:
+  void loadFile(const Json& file, const Place& at, const std::filesystem::path& dir,
+                std::vector<std::string>& importing);
+  void importFile(const Json& entry, const Place& at, const std::filesystem::path& dir,
+                  std::vector<std::string>& importing);
+  void define(const std::string& name, const Json& def, const Place& at);
+  void checkUses() const;
+  void checkCycles(const TemplateDef& def, std::vector<std::string>& stack,
+                   std::set<std::string>& done) const;
+
+  std::map<std::string, TemplateDef> defs_;
+  std::set<std::string> loaded_;  // canonical paths of imported files, read once each
+};
+
+}  // namespace engine::templates

@@ -1,0 +1,68 @@
+#pragma once
+// The written form of scene templates, shared by the template library (which checks a
+// definition once) and the expander (which instances it): places in a file, parameter
+// references, spliced strings, and the names a piece of data refers to.
+//
+// Inside a template body or a repeat, a value `{"param": "n"}` stands for the parameter and a
+// string splices parameters in by name: "L{n}", "MenuScript.Level{n}"; "{{" and "}}" are
+// literal braces; {"sum": [...]} adds numbers. Outside them, strings are taken as written.
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine::templates {
+
+using Json = nlohmann::json;
+
+// Thrown inside the template code only and caught at its entry (expandTemplates).
+struct Fault {
+  std::string message;
+};
+
+// A file and a JSON pointer into it, for messages.
+struct Place {
+  std::string file;
+  std::string pointer;
+  Place at(const std::string& key) const;
+  Place at(std::size_t index) const;
+  std::string str() const;  // "file: /pointer"
+};
+
+// The keys an instance or a repeat reserves; any other key of an instance overrides the field
+// of the object the template makes.
+bool isReservedKey(const std::string& key);
+
+// True for {"param": ...}, an object with that one key.
+bool isParamRef(const Json& j);
+// The parameter name of a reference; throws a Fault at `at` when it is not a string.
+std::string paramName(const Json& ref, const Place& at);
+
+// A spliced string cut into pieces: literal text, and the names of parameters between braces.
+struct Piece {
+  bool isName;
+  std::string text;
+};
+// Throws a Fault at `at` for an unclosed or empty brace.
+std::vector<Piece> splitSplices(const std::string& s, const Place& at);
+
+// The text a parameter's value stands for in a spliced string ("17", "-2.5", "Red").
+// Throws a Fault at `at` for true/false, null, lists and objects.
+std::string spliceText(const Json& value, const std::string& name, const Place& at);
+
+// The variables a repeat binds: its one variable, or the keys of its list of argument sets,
+// and x and y when it lays its instances out on a grid.
+std::set<std::string> repeatVariables(const Json& repeatNode);
+
+// What a piece of template data refers to: parameters not bound by a repeat inside it (with
+// the pointer of their first use) and the template names it uses literally.
+struct Refs {
+  std::map<std::string, std::string> params;
+  std::vector<std::pair<std::string, std::string>> uses;  // template name, pointer of "use"
+};
+void collectRefs(const Json& node, const Place& at, Refs& out);
+
+}  // namespace engine::templates

@@ -1,0 +1,234 @@
+// Scene templates: what an instance, a repeat and their overrides expand to, and the faults
+// of bad template data, each named by file, JSON pointer, template and instance.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/headless_game.h"
+#include "engine/scene_loader.h"
+#include "engine/template_expander.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+Json expand(const std::string& text) {
+  auto e = engine::expandTemplates(Json::parse(text), "t.json", ".");
+  EXPECT_EQ(e.error, "");
+  return e.tree;
+}
+
+// A level button, a lock laid over it, and an answer row that makes two siblings.
+const char* kTemplates = R"("templates": {
+  "button": {"params": ["n", "x", "y"], "defaults": {"color": "#ffffff"},
+             "object": {"name": "L{n}", "position": [{"param": "x"}, {"param": "y"}],
+                        "image": {"shape": "rect", "color": {"param": "color"}},
+                        "button": {"click": "MenuScript.Level{n}"},
+                        "children": [{"name": "Tick{n}", "shown": false}]}},
+  "row": {"params": ["level"],
+          "objects": [{"name": "Field", "input": {"text": "Level{level}/Field/Typed"},
+                       "children": [{"name": "Typed", "text": {"text": "", "color": "#000000"}}]},
+                      {"name": "OK", "button": {"click": "GameControl.WordEnterdLv{level}"}}]}
+})";
+
+std::string scene(const std::string& objects) {
+  return std::string("{") + kTemplates + R"(, "objects": )" + objects + "}";
+}
+
+TEST(Templates, AnInstanceSplicesItsArgumentsAndTakesDefaults) {
+  Json t = expand(scene(R"([{"use": "button", "with": {"n": 17, "x": -240, "y": 300.5}}])"));
+  ASSERT_FALSE(t.contains("templates"));
+  const Json& b = t["objects"][0];
+  EXPECT_EQ(b["name"], "L17");
+  EXPECT_EQ(b["position"], Json::parse("[-240, 300.5]"));
+  EXPECT_EQ(b["image"]["color"], "#ffffff");
+  EXPECT_EQ(b["button"]["click"], "MenuScript.Level17");
+  EXPECT_EQ(b["children"][0]["name"], "Tick17");
+}
+
+TEST(Templates, RepeatLaysInstancesOutOnAGridAndMakesLists) {
+  Json t = expand(scene(R"([
+    {"repeat": {"n": {"from": 1, "to": 7}}, "use": "button",
+     "grid": {"columns": 3, "origin": [-100, 50], "step": [100, -60], "skip": 1}},
+    {"name": "Controllers", "components": [{"type": "MenuScript", "fields": {
+      "checkBox": [{"repeat": {"n": {"from": 1, "to": 3}}, "each": "Tick{n}"}, "Extra"],
+      "odd": [{"repeat": {"k": [9, 7]}, "each": {"name": "N{k}"}}]}}]}])"));
+  const Json& objs = t["objects"];
+  ASSERT_EQ(objs.size(), 8u);
+  // Cells 1..7 of a three-column grid: L1 second in the first row, L3 first in the second.
+  EXPECT_EQ(objs[0]["position"], Json::parse("[0, 50]"));
+  EXPECT_EQ(objs[2]["position"], Json::parse("[-100, -10]"));
+  EXPECT_EQ(objs[6]["name"], "L7");
+  EXPECT_EQ(objs[6]["position"], Json::parse("[0, -70]"));
+  const Json& fields = objs[7]["components"][0]["fields"];
+  EXPECT_EQ(fields["checkBox"], Json::parse(R"(["Tick1", "Tick2", "Tick3", "Extra"])"));
+  EXPECT_EQ(fields["odd"], Json::parse(R"([{"name": "N9"}, {"name": "N7"}])"));
+}
+
+TEST(Templates, InstancesOverrideFieldsAddChildrenAndEditWhatTheyMake) {
+  Json t = expand(scene(R"([
+    {"use": "button", "with": {"n": 120, "x": 0, "y": 0}, "shown": false,
+     "image": {"color": "#ff0000", "shape": null}, "children": [{"name": "Badge"}],
+     "edit": {"L120/Tick120": null}},
+    {"name": "Level24", "children": [
+      {"use": "row", "with": {"level": 24}, "edit": {"Field/Typed": {"text": {"color": "#e63946"}},
+                                                     "OK": {"position": [220, -380]}}}]}])"));
+  const Json& b = t["objects"][0];
+  EXPECT_EQ(b["shown"], false);
+  EXPECT_EQ(b["image"], Json::parse(R"({"color": "#ff0000"})"));
+  ASSERT_EQ(b["children"].size(), 1u) << "the tick removed, the badge added";
+  EXPECT_EQ(b["children"][0]["name"], "Badge");
+  const Json& level = t["objects"][1]["children"];
+  ASSERT_EQ(level.size(), 2u);
+  EXPECT_EQ(level[0]["input"]["text"], "Level24/Field/Typed");
+  EXPECT_EQ(level[0]["children"][0]["text"], Json::parse(R"({"text": "", "color": "#e63946"})"));
+  EXPECT_EQ(level[1]["button"]["click"], "GameControl.WordEnterdLv24");
+  EXPECT_EQ(level[1]["position"], Json::parse("[220, -380]"));
+}
+
+TEST(Templates, DataOutsideTemplatesIsTakenAsWritten) {
+  const char* text = R"({"objects": [{"name": "A", "text": "{braces} stay", "notes": "{x}"}],
+                         "solution": ["type A \"{1}\""]})";
+  EXPECT_EQ(expand(text), Json::parse(text));
+}
+
+TEST(Templates, ImportsAreReadRelativeToTheFileAndOnceEach) {
+  auto dir = std::filesystem::temp_directory_path() / "qm_templates_import";
+  std::filesystem::create_directories(dir / "levels");
+  std::ofstream(dir / "base.json") << R"({"templates": {"dot": {"params": ["n"],
+      "object": {"name": "D{n}"}}}})";
+  std::ofstream(dir / "more.json") << R"({"import": "base.json", "templates": {"pair": {
+      "params": ["n"], "objects": [{"use": "dot", "with": {"n": {"param": "n"}}},
+                                   {"name": "E{n}"}]}}})";
+  std::ofstream(dir / "levels" / "level01.json") << R"({"import": ["../base.json", "../more.json"],
+      "object": {"name": "Level1", "children": [{"use": "pair", "with": {"n": 5}}]}})";
+  auto e = engine::expandTemplates(Json::parse(std::ifstream(dir / "levels" / "level01.json")),
+                                   (dir / "levels" / "level01.json").string(), dir / "levels");
+  EXPECT_EQ(e.error, "");
+  EXPECT_EQ(e.tree, Json::parse(R"({"object": {"name": "Level1", "children": [
+                                      {"name": "D5"}, {"name": "E5"}]}})"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Templates, TheLoaderSeesTheExpandedSceneAndItsBindings) {
+  app::HeadlessGame game;
+  auto loaded = engine::loadSceneFromText(game.engine, scene(R"([
+    {"name": "Level24", "children": [{"use": "row", "with": {"level": 24}}]},
+    {"name": "Controllers", "components": [{"type": "GameControl"}]}])"),
+                                          "t.json", "T");
+  ASSERT_NE(loaded.scene, nullptr) << loaded.error;
+  auto* ok = loaded.scene->find("Level24/OK");
+  ASSERT_NE(ok, nullptr);
+  ASSERT_EQ(ok->button->click.size(), 1u);
+  EXPECT_EQ(ok->button->click[0].text, "GameControl.WordEnterdLv24");
+  EXPECT_NE(loaded.scene->find("Level24/Field/Typed"), nullptr);
+
+  auto bad = engine::loadSceneFromText(game.engine, scene(R"([{"use": "nope"}])"), "t.json", "T");
+  EXPECT_EQ(bad.scene, nullptr);
+  EXPECT_EQ(bad.error, "t.json: /objects/0/use: unknown template \"nope\"");
+}
+
+struct BadTemplate {
+  const char* what;
+  const char* templates;  // the "templates" section
+  const char* objects;    // the "objects" list
+  const char* message;    // the whole message, after "t.json: "
+};
+
+class BadTemplateTest : public ::testing::TestWithParam<BadTemplate> {};
+
+TEST_P(BadTemplateTest, IsRefusedWithTheFilePointerTemplateAndInstance) {
+  const BadTemplate& c = GetParam();
+  std::string text =
+      std::string("{\"templates\": {") + c.templates + "}, \"objects\": " + c.objects + "}";
+  auto e = engine::expandTemplates(Json::parse(text), "t.json", ".");
+  EXPECT_TRUE(e.tree.is_null());
+  EXPECT_EQ(e.error, std::string("t.json: ") + c.message) << c.what;
+}
+
+const char* kDot = R"("dot": {"params": ["n"], "object": {"name": "D{n}"}})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BadTemplateTest,
+    ::testing::Values(
+        BadTemplate{"missing parameter", kDot, R"([{"use": "dot"}])",
+                    "/objects/0: template \"dot\" needs parameter \"n\""},
+        BadTemplate{"unknown argument", kDot, R"([{"use": "dot", "with": {"n": 1, "m": 2}}])",
+                    "/objects/0/with/m: template \"dot\" has no parameter \"m\""},
+        BadTemplate{
+            "body names an undeclared parameter",
+            R"("dot": {"params": ["n"], "object": {"name": "D{n}", "size": {"param": "s"}}})", "[]",
+            "/templates/dot/object/size: template \"dot\" has no parameter \"s\""},
+        BadTemplate{"parameter not used",
+                    R"("dot": {"params": ["n", "m"], "object": {"name": "D{n}"}})", "[]",
+                    "/templates/dot/params/1: parameter \"m\" of template \"dot\" is not used"},
+        BadTemplate{"default not used",
+                    R"("dot": {"params": ["n"], "defaults": {"c": 1}, "object": {"name": "D{n}"}})",
+                    "[]",
+                    "/templates/dot/defaults/c: parameter \"c\" of template \"dot\" is not used"},
+        BadTemplate{"uses itself", R"("a": {"object": {"name": "A", "children": [{"use": "a"}]}})",
+                    "[]", "/templates/a/object/children/0/use: template \"a\" uses itself (a → a)"},
+        BadTemplate{"uses itself through another",
+                    R"("a": {"object": {"name": "A", "children": [{"use": "b"}]}},
+                       "b": {"object": {"use": "a"}})",
+                    "[]", "/templates/b/object/use: template \"a\" uses itself (a → b → a)"},
+        BadTemplate{"unknown template", kDot, R"([{"use": "Dot"}])",
+                    "/objects/0/use: unknown template \"Dot\""},
+        BadTemplate{"body uses an unknown template",
+                    R"("a": {"object": {"name": "A", "children": [{"use": "zz"}]}})", "[]",
+                    "/templates/a/object/children/0/use: template \"a\" uses \"zz\", which is not "
+                    "defined"},
+        BadTemplate{"value that cannot be spliced", kDot,
+                    R"([{"name": "P", "children": [{"use": "dot", "with": {"n": true}}]}])",
+                    "/templates/dot/object/name: parameter \"n\" is true, which cannot be spliced "
+                    "into a string; in \"dot\" used at t.json: /objects/0/children/0"},
+        BadTemplate{"fault inside a repeat names the iteration", kDot,
+                    R"([{"repeat": {"k": {"from": 1, "to": 3}}, "use": "dot",
+                         "with": {"n": {"param": "k"}}, "edit": {"D{k}/X": null}}])",
+                    "/objects/0/edit/D{k}~1X: template \"dot\" makes no object \"D1/X\" (a path "
+                    "starts with the name of an object it makes), where k = 1"},
+        BadTemplate{"repeat variable not used", kDot,
+                    R"([{"repeat": {"k": [1, 2]}, "use": "dot", "with": {"n": 1}}])",
+                    "/objects/0/repeat: repeat variable \"k\" is not used"},
+        BadTemplate{"grid whose places nothing uses", kDot,
+                    R"([{"repeat": {"n": [1, 2]}, "use": "dot",
+                         "grid": {"columns": 2, "origin": [0, 0], "step": [1, 1]}}])",
+                    "/objects/0/grid: the grid sets \"x\", which nothing uses"},
+        BadTemplate{"several objects in one object's place",
+                    R"("two": {"objects": [{"name": "A"}, {"name": "B"}]})",
+                    R"([{"name": "P", "children": [], "text": {"use": "two"}}])",
+                    "/objects/0/text: template \"two\" makes 2 objects, so it belongs in "
+                    "a list"},
+        BadTemplate{"override on several objects",
+                    R"("two": {"objects": [{"name": "A"}, {"name": "B"}]})",
+                    R"([{"use": "two", "shown": false}])",
+                    "/objects/0/shown: template \"two\" makes 2 objects; change one of them with "
+                    "\"edit\""},
+        BadTemplate{"repeat outside a list", kDot,
+                    R"([{"name": "P", "text": {"repeat": {"n": [1]}, "use": "dot"}}])",
+                    "/objects/0/text: a repeat makes a list of things, so it belongs in a list"},
+        BadTemplate{"unclosed brace", R"("dot": {"params": ["n"], "object": {"name": "D{n"}})",
+                    "[]",
+                    "/templates/dot/object/name: \"{\" without \"}\" in \"D{n\" (write "
+                    "\"{{\" for a brace)"},
+        BadTemplate{"param outside a template", kDot, R"([{"name": {"param": "n"}}])",
+                    "/objects/0/name: no parameter \"n\" here"},
+        BadTemplate{"range that is not whole", kDot,
+                    R"([{"repeat": {"n": {"from": 1, "to": 2.5}}, "use": "dot"}])",
+                    "/objects/0/repeat/n/to: expected a whole number"}));
+
+TEST(Templates, AnImportThatImportsItselfIsNamed) {
+  auto dir = std::filesystem::temp_directory_path() / "qm_templates_cycle";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "a.json") << R"({"import": "b.json"})";
+  std::ofstream(dir / "b.json") << R"({"import": ["a.json"]})";
+  auto e =
+      engine::expandTemplates(Json::parse(R"({"import": "a.json", "objects": []})"), "s.json", dir);
+  EXPECT_EQ(e.error, (dir / "b.json").string() + ": /import/0: \"" + (dir / "a.json").string() +
+                         "\" imports itself");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
