@@ -1,5 +1,6 @@
 #include "ads/hint_reward.h"
 
+#include "core/saturating.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 
@@ -15,10 +16,10 @@ void HINTREWARD::onUpdate() {
 }
 
 // Straight from the store and back within one step: a tip granted or spent earlier in this
-// frame counts.
+// frame counts. A count at the top of its range stays there.
 void HINTREWARD::addTip() {
   auto& store = engine().store();
-  store.set("tipsLeft", store.get("tipsLeft") + 1);
+  store.set("tipsLeft", core::saturatingAdd(store.get("tipsLeft"), 1));
 }
 
 void HINTREWARD::LoadRewardedVideo() {

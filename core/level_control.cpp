@@ -2,6 +2,7 @@
 
 #include "core/game_control.h"
 #include "core/number_text.h"
+#include "core/saturating.h"
 #include "engine/engine.h"
 
 namespace core {
@@ -21,7 +22,7 @@ void LevelControl::onStart() {
 void LevelControl::startGrant() {
   auto& store = engine().store();
   if (store.get("keygiven") == 1) return;
-  store.set("tipsleft", tipsLeft + 3);
+  store.set("tipsleft", saturatingAdd(tipsLeft, 3));
   store.set("keygiven", 1);
 }
 
@@ -59,7 +60,7 @@ void LevelControl::next() {
   store.set("level", level);
   if (level % 10 == 0) {
     // From the store, not the frame's copy: a tip granted earlier in this frame must count.
-    tipsLeft = store.get("tipsLeft") + 1;
+    tipsLeft = saturatingAdd(store.get("tipsLeft"), 1);
     store.set("tipsLeft", tipsLeft);
   }
   if (level >= highestLevel) store.set("highestLevel", level);

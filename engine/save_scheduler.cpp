@@ -11,8 +11,8 @@ namespace {
 
 // The keys whose loss a player would notice as lost progress; a change to one is saved at the
 // end of its frame. The settings and the navigation flag wait for the once-a-second save.
-constexpr std::array<const char*, 6> kProgressKeys = {"level",     "highestLevel", "tipsLeft",
-                                                      "firstTime", "keygiven",     "PreviousDay"};
+constexpr std::array<const char*, 7> kProgressKeys = {
+    "level", "highestLevel", "tipsLeft", "firstTime", "keygiven", "PreviousDay", "PreviousDate"};
 
 Store::Values progressOf(const Store& store) {
   Store::Values v;

@@ -1,8 +1,8 @@
 #include "puzzles/colour_taps.h"
 
 #include "core/number_text.h"
+#include "core/saturating.h"
 #include "engine/object.h"
-#include "puzzles/saturating.h"
 
 namespace puzzles {
 
@@ -43,7 +43,7 @@ void judgeTrapezoids(core::GameControl& gc, Shape tapped) {
 
 void RedCount(core::GameControl& gc) {
   // The tap after the seventh counts double.
-  gc.Redcount = gc.Redcount == 7 ? 9 : saturatingAdd(gc.Redcount, 1);
+  gc.Redcount = gc.Redcount == 7 ? 9 : core::saturatingAdd(gc.Redcount, 1);
   gc.RedcountTxt.set(core::integerText(gc.Redcount));
 }
 
@@ -61,7 +61,7 @@ void BlueCount(core::GameControl& gc) {
 }
 
 void RedTrapezoidLv61(core::GameControl& gc) {
-  gc.Redcount = saturatingAdd(gc.Redcount, 1);
+  gc.Redcount = core::saturatingAdd(gc.Redcount, 1);
   gc.RedcountTxtLv61.set(core::integerText(gc.Redcount));
   judgeTrapezoids(gc, Shape::Red);
 }

@@ -1,23 +1,23 @@
 #include "puzzles/counting.h"
 
-#include "puzzles/saturating.h"
+#include "core/saturating.h"
 
 namespace puzzles {
 
 void Increment(core::GameControl& gc) {
-  gc.count = saturatingAdd(gc.count, 1);
+  gc.count = core::saturatingAdd(gc.count, 1);
 }
 void Decrement(core::GameControl& gc) {
-  gc.count = saturatingAdd(gc.count, -1);
+  gc.count = core::saturatingAdd(gc.count, -1);
 }
 void Clear(core::GameControl& gc) {
   gc.count = 0;
 }
 void Count1(core::GameControl& gc) {
-  gc.count = saturatingAdd(gc.count, 1);
+  gc.count = core::saturatingAdd(gc.count, 1);
 }
 void Count5(core::GameControl& gc) {
-  gc.count = saturatingAdd(gc.count, 5);
+  gc.count = core::saturatingAdd(gc.count, 5);
 }
 
 const std::array<CountCheck, 12>& countChecks() {
@@ -44,7 +44,7 @@ void judgeCount(core::GameControl& gc, std::int32_t target) {
 }
 
 void countToThreshold(core::GameControl& gc, std::int32_t threshold) {
-  gc.count = saturatingAdd(gc.count, 1);
+  gc.count = core::saturatingAdd(gc.count, 1);
   if (gc.count != threshold) return;
   gc.setVerdict(true);
   gc.count = 0;

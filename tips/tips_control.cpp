@@ -1,6 +1,7 @@
 #include "tips/tips_control.h"
 
 #include "core/number_text.h"
+#include "core/saturating.h"
 #include "engine/engine.h"
 #include "tips/tip_texts.h"
 
@@ -10,8 +11,9 @@ void TipsControl::onCreate() {
   TipPanel.setShown(false);
   auto& store = engine().store();
   if (store.get("firstTime") == 1) return;
-  // Replaces any count stored before, a daily gift collected first included.
-  store.set("tipsLeft", kFirstRunTips);
+  // Added to what is stored, so a daily gift collected before the game scene first opened is
+  // kept.
+  store.set("tipsLeft", core::saturatingAdd(store.get("tipsLeft"), kFirstRunTips));
   store.set("firstTime", 1);
 }
 

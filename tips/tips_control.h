@@ -24,8 +24,9 @@ class TipsControl : public engine::Component {
   engine::TextRef totalTips;
   engine::ObjectRef Empty;
 
-  // Hides the tip panel and, on the very first creation ("firstTime" not 1), sets the count to
-  // two. It runs in the creation step, so before LevelControl's start step and its own grant.
+  // Hides the tip panel and, on the very first creation ("firstTime" not 1), adds two tips to
+  // the stored count. It runs in the creation step, so before LevelControl's start step and its own
+  // grant.
   void onCreate() override;
   // Refreshes the copies and shows the stored count.
   void onUpdate() override;

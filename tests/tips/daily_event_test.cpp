@@ -1,5 +1,6 @@
-// The daily gift: offered when today's day of the month differs from the day of the last
-// collection, collected for two tips, across month ends and midnight, on a clock the test sets.
+// The daily gift: offered when today's calendar date differs from the date of the last
+// collection, collected for two tips, across month and year ends, leap days and midnight, and
+// from a save that holds only the day of the month; on a clock the test sets.
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,7 @@ TEST_F(DailyEventTest, CollectingAddsTwoTipsAndRecordsTheDay) {
   game.tap("Collect");
   EXPECT_EQ(game.store.get("tipsLeft"), 5);
   EXPECT_EQ(game.store.get("PreviousDay"), 14);
+  EXPECT_EQ(game.store.get("PreviousDate"), 20240614);
   EXPECT_FALSE(offered());
   game.run(1);
   EXPECT_EQ(engine::textOf(&game.object("Count")), "5");
@@ -72,33 +74,78 @@ TEST_F(DailyEventTest, UncollectedGiftIsOfferedAgainUntilCollected) {
   EXPECT_EQ(game.store.get("tipsLeft"), 2) << "one collection, however often it was offered";
 }
 
-TEST_F(DailyEventTest, OnlyTheDayOfTheMonthCounts) {
+TEST_F(DailyEventTest, AnyOtherCalendarDateOffersTheGiftAgain) {
   struct Case {
-    platform::LocalDate later;
+    platform::LocalDate collected, later;
     bool offered;
   };
-  const Case cases[] = {{{2024, 3, 31}, false},  // two months on, same day number
-                        {{2024, 2, 1}, true},
-                        {{2024, 3, 30}, true},
-                        {{2025, 1, 31}, false}};
+  const Case cases[] = {
+      {{2024, 1, 31}, {2024, 1, 31}, false},  // the same day
+      {{2024, 1, 31}, {2024, 3, 31}, true},   // two months on, the same day number
+      {{2024, 6, 14}, {2024, 7, 14}, true},
+      {{2024, 1, 31}, {2025, 1, 31}, true},  // a year on
+      {{2024, 1, 31}, {2024, 2, 1}, true},   // month end
+      {{2024, 12, 31}, {2025, 1, 1}, true},  // year end
+      {{2024, 2, 28}, {2024, 2, 29}, true},  // into a leap day
+      {{2024, 2, 29}, {2024, 3, 1}, true},   // out of it
+      {{2024, 2, 29}, {2024, 2, 29}, false},
+      {{2024, 2, 29}, {2028, 2, 29}, true},  // the next leap day
+      {{2025, 3, 1}, {2024, 3, 1}, true},    // the clock set back a year
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.later.year) + "-" + std::to_string(c.later.month) + "-" +
+                 std::to_string(c.later.day));
+    game.store.set("PreviousDate", 0);
     game.store.set("PreviousDay", 0);
-    open({2024, 1, 31});
+    open(c.collected);
     game.tap("Collect");
+    EXPECT_EQ(game.store.get("PreviousDay"), c.collected.day) << "still written";
     open(c.later);
-    EXPECT_EQ(offered(), c.offered) << c.later.month << "/" << c.later.day;
+    EXPECT_EQ(offered(), c.offered);
   }
 }
 
-TEST_F(DailyEventTest, CollectingAfterMidnightRecordsTheDayTheScreenOpenedOn) {
+TEST_F(DailyEventTest, ASaveWithOnlyTheDayOfTheMonthComparesDaysOnce) {
+  struct Case {
+    platform::LocalDate today;
+    bool offered;
+  };
+  for (const Case& c : {Case{{2024, 3, 31}, false}, Case{{2024, 3, 30}, true}}) {
+    SCOPED_TRACE(c.today.day);
+    game.store.set("PreviousDate", 0);
+    game.store.set("PreviousDay", 31);  // collected on a 31st by a game that kept only the day
+    open(c.today);
+    EXPECT_EQ(offered(), c.offered);
+  }
+  game.tap("Collect");
+  EXPECT_EQ(game.store.get("PreviousDate"), 20240330);
+  open({2024, 4, 30});
+  EXPECT_TRUE(offered()) << "from the first collection on, the whole date counts";
+}
+
+TEST_F(DailyEventTest, CollectingAfterMidnightCountsForTheNewDayOnly) {
+  game.store.set("tipsLeft", 1);
   open({2024, 12, 31});
   clock.set({2025, 1, 1});  // midnight passes while the screen stays open
   game.run(5);
   EXPECT_TRUE(offered());
   game.tap("Collect");
-  EXPECT_EQ(game.store.get("PreviousDay"), 31);
+  EXPECT_EQ(game.store.get("PreviousDay"), 1);
+  EXPECT_EQ(game.store.get("PreviousDate"), 20250101);
   open({2025, 1, 1});
-  EXPECT_TRUE(offered()) << "the new day offers the gift again";
+  EXPECT_FALSE(offered()) << "one gift on the new day, not two";
+  EXPECT_EQ(game.store.get("tipsLeft"), 3);
+}
+
+TEST_F(DailyEventTest, ASecondCollectOnTheSameDayAddsNothing) {
+  open({2024, 6, 14});
+  auto collect = [&] {
+    game.registry.find("DailyEvent")
+        ->operations.at("Collect")(*game.engine.scene()->findComponent<tips::DailyEvent>());
+  };
+  collect();
+  collect();
+  EXPECT_EQ(game.store.get("tipsLeft"), 2);
 }
 
 TEST_F(DailyEventTest, GiftAddsToACountChangedEarlierInTheSameFrame) {

@@ -51,11 +51,11 @@ class TipsControlTest : public ::testing::Test {
   app::HeadlessGame game;
 };
 
-TEST_F(TipsControlTest, FirstRunGrantsTwoTipsReplacingWhatWasStored) {
-  start(7, 1, /*firstRun=*/true);  // 7: a daily gift collected before the game scene opened
-  EXPECT_EQ(stored(), 2);
+TEST_F(TipsControlTest, FirstRunAddsTwoTipsToWhatWasStored) {
+  start(7, 1, /*firstRun=*/true);  // 7: daily gifts collected before the game scene opened
+  EXPECT_EQ(stored(), 9);
   EXPECT_EQ(game.store.get("firstTime"), 1);
-  EXPECT_EQ(text("Total"), "2");
+  EXPECT_EQ(text("Total"), "9");
   EXPECT_FALSE(shown("TipPanel")) << "the creation step hides the tip panel";
   game.store.set("tipsLeft", 5);
   ASSERT_FALSE(game.loadText(kScene, "Game Scene"));

@@ -224,6 +224,9 @@ TEST_F(Walkthrough, HomeLeadsThroughLevelSelectToLevelOneAndBack) {
   EXPECT_EQ(game.store.get("level"), 1);
   EXPECT_TRUE(shown("Level1"));
   EXPECT_EQ(text("TopBar/LevelLabel"), "No.1");
+  // The gift's two tips and the first-run grant's two.
+  EXPECT_EQ(game.store.get("tipsLeft"), 4);
+  EXPECT_EQ(text("TopBar/TipButton/Count"), "4");
 
   game.tap("TopBar/BackButton");
   game.run(1);

@@ -1,11 +1,12 @@
 #pragma once
-// Tap counters take their first values from the scene, so a count may start anywhere; adding
-// to one stops at the ends of its range instead of overflowing.
+// Counts that the game adds to can start anywhere: tap counters take their first values from
+// the scene, and the stored tip count from whatever the save holds. Adding to one stops at the
+// ends of its range instead of overflowing.
 
 #include <cstdint>
 #include <limits>
 
-namespace puzzles {
+namespace core {
 
 inline std::int32_t saturatingAdd(std::int32_t value, std::int32_t delta) {
   std::int32_t sum;
@@ -14,4 +15,4 @@ inline std::int32_t saturatingAdd(std::int32_t value, std::int32_t delta) {
                    : std::numeric_limits<std::int32_t>::min();
 }
 
-}  // namespace puzzles
+}  // namespace core
