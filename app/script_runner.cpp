@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <istream>
+#include <optional>
 #include <sstream>
 
 #include "app/headless_game.h"
@@ -71,6 +72,15 @@ bool toFloat(const std::string& s, float& out) {
   }
 }
 
+// A script's fingers are numbered from 1; two hands hold no more than this.
+constexpr int kFingers = 10;
+
+std::optional<engine::Finger> fingerNumber(const std::string& s) {
+  long k;
+  if (toInt(s, k) && k >= 1 && k <= kFingers) return static_cast<engine::Finger>(k);
+  return std::nullopt;
+}
+
 std::string checkShape(const ScriptStep& s) {
   const auto& a = s.args;
   auto n = a.size();
@@ -80,8 +90,14 @@ std::string checkShape(const ScriptStep& s) {
     if (n == 2 && a[1].size() > 1 && a[1][0] == 'x' && toInt(a[1].substr(1), k) && k > 0) return {};
     return "expected: tap OBJECT [xN]";
   }
-  if (s.verb == "press") return n == 1 ? "" : "expected: press OBJECT";
-  if (s.verb == "release") return n == 0 ? "" : "expected: release";
+  if (s.verb == "press") {
+    if (n == 1 || (n == 2 && fingerNumber(a[0]))) return {};
+    return "expected: press [FINGER] OBJECT, a finger being 1 to " + std::to_string(kFingers);
+  }
+  if (s.verb == "release") {
+    if (n == 0 || (n == 1 && fingerNumber(a[0]))) return {};
+    return "expected: release [FINGER], a finger being 1 to " + std::to_string(kFingers);
+  }
   if (s.verb == "hold") {
     long k;
     return n == 2 && toInt(a[1], k) && k >= 0 ? "" : "expected: hold OBJECT FRAMES";
@@ -196,7 +212,10 @@ class Runner {
       return {};
     }
     if (s.verb == "release") {
-      input.pointerUp(input.pointerPosition());
+      engine::Finger finger = a.empty() ? engine::kFirstFinger : *fingerNumber(a[0]);
+      auto at = input.fingerPosition(finger);
+      if (!at) return "finger " + std::to_string(finger) + " is not down";
+      input.pointerUp(*at, finger);
       frames(1);
       return {};
     }
@@ -218,6 +237,21 @@ class Runner {
     }
     if (s.verb == "expect") return expect(s);
 
+    if (s.verb == "press") {
+      engine::Finger finger = a.size() == 2 ? *fingerNumber(a[0]) : engine::kFirstFinger;
+      if (input.fingerHeld(finger))
+        return "finger " + std::to_string(finger) +
+               " is already down; release it, or press with another finger (press " +
+               std::to_string(finger + 1 <= kFingers ? finger + 1 : 1) + " OBJECT)";
+      auto* o = find(a.back(), error);
+      if (!o) return error;
+      input.pointerDown(screenOf(*o), finger);
+      frames(1);
+      return {};
+    }
+    // Taps, holds, typing and drags are the first finger's.
+    if (input.fingerHeld(engine::kFirstFinger))
+      return "finger 1 is down (pressed and not released); a " + s.verb + " needs it free";
     auto* o = find(a[0], error);
     if (!o) return error;
     if (s.verb == "tap") {
@@ -230,9 +264,6 @@ class Runner {
         input.pointerUp(p);
         frames(1);
       }
-    } else if (s.verb == "press") {
-      input.pointerDown(screenOf(*o));
-      frames(1);
     } else if (s.verb == "hold") {
       long n;
       toInt(a[1], n);

@@ -4,9 +4,12 @@
 // path as a player's would (see README.md for the whole language):
 //
 //   tap Level6/Plus x35          click an object (path or unique name), 35 times
-//   press Level41/Hold           pointer down on it and held
-//   release                      pointer up where it is
-//   hold Level41/Hold 110        press, wait 110 frames, release
+//   press Level41/Hold           finger 1 down on it and held
+//   press 2 Level119/Right       finger 2 down on it and held (fingers 1 to 10); a finger that
+//                                is already down cannot press again
+//   release [2]                  finger 1 (or 2) up where it is
+//   hold Level41/Hold 110        press, wait 110 frames, release (taps, holds, typing and
+//                                drags are finger 1's, which must be up)
 //   type Level24/Field "87"      click the field, type the text, press Enter
 //   key back                     a key: back, enter, backspace, a
 //   shake                        one frame of a hard shake, then the device at rest

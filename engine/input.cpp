@@ -4,16 +4,28 @@
 
 namespace engine {
 
-void Input::pointerDown(Vec2 screen) {
+void Input::pointerMove(Vec2 screen, Finger finger) {
   pointer_ = screen;
-  held_ = true;
-  events_.push_back({PointerEvent::Kind::Down, screen});
+  if (auto it = down_.find(finger); it != down_.end()) it->second = screen;
 }
 
-void Input::pointerUp(Vec2 screen) {
+void Input::pointerDown(Vec2 screen, Finger finger) {
+  if (auto it = down_.find(finger); it != down_.end())
+    events_.push_back({PointerEvent::Kind::Up, it->second, finger});
   pointer_ = screen;
-  held_ = false;
-  events_.push_back({PointerEvent::Kind::Up, screen});
+  down_[finger] = screen;
+  events_.push_back({PointerEvent::Kind::Down, screen, finger});
+}
+
+void Input::pointerUp(Vec2 screen, Finger finger) {
+  pointer_ = screen;
+  down_.erase(finger);
+  events_.push_back({PointerEvent::Kind::Up, screen, finger});
+}
+
+std::optional<Vec2> Input::fingerPosition(Finger finger) const {
+  if (auto it = down_.find(finger); it != down_.end()) return it->second;
+  return std::nullopt;
 }
 
 bool Input::keyWentDown(Key key) const {

@@ -1,7 +1,13 @@
 #pragma once
 // Input as data: what the backend saw since the previous frame. The backend (or a test, or a
 // script) feeds it before a step; the engine and the components read it during the step.
+//
+// Several fingers may touch at once. Each finger has its own number, chosen by whoever feeds
+// the input (a mouse's button, a touch screen's finger, a script's finger), and its own press,
+// release and drag target; the UI router keeps those per finger.
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,25 +17,35 @@ namespace engine {
 
 enum class Key { Back, Enter, Backspace, A, Shake };
 
+using Finger = int;
+// The finger a mouse's left button, a single touch and a script's unnumbered steps stand for.
+inline constexpr Finger kFirstFinger = 1;
+
 struct PointerEvent {
   enum class Kind { Down, Up } kind;
   Vec2 screen;  // window pixels, origin at the bottom left
+  Finger finger = kFirstFinger;
 };
 
 class Input {
  public:
-  // Feeding, between frames.
-  void pointerMove(Vec2 screen) { pointer_ = screen; }
-  void pointerDown(Vec2 screen);
-  void pointerUp(Vec2 screen);
+  // Feeding, between frames. A finger that goes down while already down is taken to have
+  // lifted first, so no press is ever left without its release.
+  void pointerMove(Vec2 screen, Finger finger = kFirstFinger);
+  void pointerDown(Vec2 screen, Finger finger = kFirstFinger);
+  void pointerUp(Vec2 screen, Finger finger = kFirstFinger);
   void keyDown(Key key) { keys_.push_back(key); }
   void typeText(const std::string& utf8) { text_ += utf8; }
   // The accelerometer, in units of standard gravity (a device at rest reads a length of 1).
   void setAcceleration(Vec3 g) { acceleration_ = g; }
 
   // Reading, during a frame.
+  // Where the finger that last went down or moved is (or was last seen).
   Vec2 pointerPosition() const { return pointer_; }
-  bool pointerHeld() const { return held_; }
+  // Where a finger that is down is now; nothing for a finger that is up.
+  std::optional<Vec2> fingerPosition(Finger finger) const;
+  bool pointerHeld() const { return !down_.empty(); }
+  bool fingerHeld(Finger finger) const { return down_.count(finger) != 0; }
   bool keyWentDown(Key key) const;
   Vec3 acceleration() const { return acceleration_; }
   const std::vector<PointerEvent>& pointerEvents() const { return events_; }
@@ -41,7 +57,7 @@ class Input {
 
  private:
   Vec2 pointer_;
-  bool held_ = false;
+  std::map<Finger, Vec2> down_;
   Vec3 acceleration_{0, -1, 0};
   std::vector<PointerEvent> events_;
   std::vector<Key> keys_;

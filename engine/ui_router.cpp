@@ -49,7 +49,8 @@ bool rectContains(const Object& o, Vec2 p) {
 }
 
 Object* UiRouter::hitWidget(Scene& scene, Vec2 p) {
-  Object* hit = topmost(scene, p, [](const Object& o) { return isWidget(o); }, rectContains);
+  Object* hit = topmost(
+      scene, p, [](const Object& o) { return isWidget(o); }, rectContains);
   for (Object* o = hit; o; o = o->parent())
     if (o->button || o->input) return o;
   return nullptr;
@@ -64,9 +65,19 @@ Object* UiRouter::hitCollider(Scene& scene, Vec2 p) {
 }
 
 void UiRouter::sceneChanged() {
-  pressed_ = {};
-  dragged_ = {};
+  touches_.clear();
   focused_ = {};
+}
+
+Object* UiRouter::dragged(Finger finger) const {
+  auto it = touches_.find(finger);
+  return it == touches_.end() ? nullptr : it->second.dragged.get();
+}
+
+std::optional<Finger> UiRouter::draggingFinger(const Object& piece) const {
+  for (const auto& [finger, touch] : touches_)
+    if (touch.dragged.get() == &piece) return finger;
+  return std::nullopt;
 }
 
 void UiRouter::processInput(Engine& engine, Scene& scene) {
@@ -74,26 +85,29 @@ void UiRouter::processInput(Engine& engine, Scene& scene) {
     Vec3 w = engine.camera().screenToWorld({e.screen.x, e.screen.y, 0});
     if (overlay_ && overlay_(e.kind, {w.x, w.y})) continue;
     if (e.kind == PointerEvent::Kind::Down)
-      pointerDown(engine, scene, {w.x, w.y});
+      pointerDown(scene, e.finger, {w.x, w.y});
     else
-      pointerUp(scene, {w.x, w.y});
+      pointerUp(scene, e.finger, {w.x, w.y});
   }
   editField(engine);
 }
 
-void UiRouter::pointerDown(Engine&, Scene& scene, Vec2 p) {
+void UiRouter::pointerDown(Scene& scene, Finger finger, Vec2 p) {
   Object* target = hitWidget(scene, p);
-  pressed_ = ObjectRef(target);
-  if (target && target->input) focused_ = ObjectRef(target);
-  else if (target) focused_ = {};
+  if (target && target->input)
+    focused_ = ObjectRef(target);
+  else if (target)
+    focused_ = {};
+  touches_[finger] = {ObjectRef(target), {}};
   if (target && target->button && target->button->interactable) invokeAll(target->button->down);
-  dragged_ = ObjectRef(hitCollider(scene, p));
+  touches_[finger].dragged = ObjectRef(hitCollider(scene, p));
 }
 
-void UiRouter::pointerUp(Scene& scene, Vec2 p) {
-  Object* pressed = pressed_.get();
-  pressed_ = {};
-  dragged_ = {};
+void UiRouter::pointerUp(Scene& scene, Finger finger, Vec2 p) {
+  auto it = touches_.find(finger);
+  if (it == touches_.end()) return;
+  Object* pressed = it->second.pressed.get();
+  touches_.erase(it);
   if (!pressed || !pressed->button || !pressed->button->interactable) return;
   // Copy: a binding may change the button's own bindings.
   auto up = pressed->button->up;
@@ -122,10 +136,15 @@ void UiRouter::editField(Engine& engine) {
 }
 
 void UiRouter::runDrag(Scene&) {
-  Object* o = dragged_.get();
-  if (!o || !o->shownInScene() || isBeingDestroyed(*o)) return;
-  for (auto& c : o->components())
-    if (c->progress().started && c->enabled()) c->onDrag();
+  // Copied first: a drag step may end a scene, and with it every touch.
+  std::vector<ObjectRef> pieces;
+  for (const auto& [finger, touch] : touches_) pieces.push_back(touch.dragged);
+  for (const auto& ref : pieces) {
+    Object* o = ref.get();
+    if (!o || !o->shownInScene() || isBeingDestroyed(*o)) continue;
+    for (auto& c : o->components())
+      if (c->progress().started && c->enabled()) c->onDrag();
+  }
 }
 
 void appendTyped(std::string& text, const std::string& typed, std::size_t maxBytes) {

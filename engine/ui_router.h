@@ -1,6 +1,8 @@
 #pragma once
-// Routes the frame's input to the scene: pointer events to buttons and input fields, the held
-// press to the object it began on for drags, typed text and keys to the focused field.
+// Routes the frame's input to the scene: pointer events to buttons and input fields, each held
+// finger's press to the object it began on for drags, typed text and keys to the focused field.
+// Every finger has its own pressed button and its own dragged piece: two buttons held by two
+// fingers are both down, and a finger's release ends only its own press.
 //
 // Hit-testing picks the topmost object (last in scene order) that is shown and whose rectangle
 // holds the point, among objects with an image, a button or an input field; the event then goes
@@ -8,6 +10,7 @@
 // same way, separately, as a touch on a physical piece does.
 
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "engine/handle.h"
@@ -28,7 +31,9 @@ class UiRouter {
 
   Object* focusedField() const { return focused_.get(); }
   void focus(Object* field) { focused_ = ObjectRef(field); }
-  Object* dragged() const { return dragged_.get(); }
+  // The piece a finger is dragging, and the finger that drags a piece.
+  Object* dragged(Finger finger = kFirstFinger) const;
+  std::optional<Finger> draggingFinger(const Object& piece) const;
 
   // A layer above the scene (the full-screen ads) that sees each pointer event first, with its
   // canvas point; when it returns true the scene never sees that event.
@@ -40,12 +45,15 @@ class UiRouter {
   static Object* hitCollider(Scene& scene, Vec2 canvasPoint);
 
  private:
-  void pointerDown(Engine& engine, Scene& scene, Vec2 canvasPoint);
-  void pointerUp(Scene& scene, Vec2 canvasPoint);
+  void pointerDown(Scene& scene, Finger finger, Vec2 canvasPoint);
+  void pointerUp(Scene& scene, Finger finger, Vec2 canvasPoint);
   void editField(Engine& engine);
 
-  ObjectRef pressed_;
-  ObjectRef dragged_;
+  struct Touch {
+    ObjectRef pressed;
+    ObjectRef dragged;
+  };
+  std::map<Finger, Touch> touches_;
   ObjectRef focused_;
   PointerOverlay overlay_;
 };

@@ -74,6 +74,7 @@ int runFrameLoop(FrameLoopParts p) {
       continue;
     }
     p.renderer.draw(p.engine, p.device.viewShake(p.engine.camera().scale()), &p.ads);
+    if (auto pin = p.input.pinnedFinger()) p.renderer.drawPinnedFinger(*pin);
     work.add(seconds(SDL_GetPerformanceCounter()) - frameStart);
     if (p.dumper.due())
       p.dumper.write(p.window.renderer(), p.engine, p.renderer.stats(),

@@ -48,10 +48,33 @@ void InputPump::afterStep() {
   jolt_ = false;
 }
 
-void InputPump::release() {
-  if (held_) engine_.input().pointerUp(last_);
-  held_ = false;
-  finger_.reset();
+std::optional<engine::Vec2> InputPump::pinnedFinger() const {
+  if (!pinned_) return std::nullopt;
+  return down_.at(*pinned_);
+}
+
+engine::Finger InputPump::freeFinger() const {
+  engine::Finger f = engine::kFirstFinger;
+  while (down_.count(f)) ++f;
+  return f;
+}
+
+void InputPump::down(engine::Finger finger, engine::Vec2 at) {
+  down_[finger] = at;
+  engine_.input().pointerDown(at, finger);
+}
+
+void InputPump::up(engine::Finger finger, engine::Vec2 at) {
+  down_.erase(finger);
+  engine_.input().pointerUp(at, finger);
+}
+
+void InputPump::releaseAll() {
+  for (const auto& [finger, at] : down_) engine_.input().pointerUp(at, finger);
+  down_.clear();
+  touches_.clear();
+  leftButton_.reset();
+  pinned_.reset();
 }
 
 void InputPump::onEvent(const SDL_Event& e) {
@@ -60,44 +83,56 @@ void InputPump::onEvent(const SDL_Event& e) {
     case SDL_QUIT:
       quit_ = true;
       break;
+    // SDL also reports touches as mouse events; those are taken from the finger events below.
     case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID || finger_) break;
-      last_ = fromPoints(e.motion.x, e.motion.y);
-      in.pointerMove(last_);
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      mouse_ = fromPoints(e.motion.x, e.motion.y);
+      if (leftButton_) down_[*leftButton_] = mouse_;
+      in.pointerMove(mouse_, leftButton_.value_or(engine::kFirstFinger));
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || held_) break;
-      last_ = fromPoints(e.button.x, e.button.y);
-      held_ = true;
-      in.pointerDown(last_);
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      mouse_ = fromPoints(e.button.x, e.button.y);
+      if (e.button.button == SDL_BUTTON_LEFT && !leftButton_) {
+        leftButton_ = freeFinger();
+        down(*leftButton_, mouse_);
+      } else if (e.button.button == SDL_BUTTON_RIGHT) {
+        // The pin goes down on the press and comes up on the next press, where it was pinned.
+        if (pinned_) {
+          up(*pinned_, down_.at(*pinned_));
+          pinned_.reset();
+        } else {
+          pinned_ = freeFinger();
+          down(*pinned_, mouse_);
+        }
+      }
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ ||
-          !held_)
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !leftButton_)
         break;
-      last_ = fromPoints(e.button.x, e.button.y);
-      held_ = false;
-      in.pointerUp(last_);
+      mouse_ = fromPoints(e.button.x, e.button.y);
+      up(*leftButton_, mouse_);
+      leftButton_.reset();
       break;
-    // One finger is the pointer; others are ignored until it lifts.
-    case SDL_FINGERDOWN:
-      if (held_) break;
-      finger_ = e.tfinger.fingerId;
-      last_ = fromTouch(e.tfinger.x, e.tfinger.y);
-      held_ = true;
-      in.pointerDown(last_);
+    case SDL_FINGERDOWN: {
+      if (touches_.count(e.tfinger.fingerId)) break;
+      engine::Finger f = freeFinger();
+      touches_[e.tfinger.fingerId] = f;
+      down(f, fromTouch(e.tfinger.x, e.tfinger.y));
       break;
+    }
     case SDL_FINGERMOTION:
-      if (finger_ != e.tfinger.fingerId) break;
-      last_ = fromTouch(e.tfinger.x, e.tfinger.y);
-      in.pointerMove(last_);
+      if (auto it = touches_.find(e.tfinger.fingerId); it != touches_.end()) {
+        engine::Vec2 at = fromTouch(e.tfinger.x, e.tfinger.y);
+        down_[it->second] = at;
+        in.pointerMove(at, it->second);
+      }
       break;
     case SDL_FINGERUP:
-      if (finger_ != e.tfinger.fingerId) break;
-      last_ = fromTouch(e.tfinger.x, e.tfinger.y);
-      held_ = false;
-      finger_.reset();
-      in.pointerUp(last_);
+      if (auto it = touches_.find(e.tfinger.fingerId); it != touches_.end()) {
+        up(it->second, fromTouch(e.tfinger.x, e.tfinger.y));
+        touches_.erase(it);
+      }
       break;
     case SDL_TEXTINPUT:
       in.typeText(e.text.text);
@@ -160,8 +195,8 @@ void InputPump::onWindow(const SDL_WindowEvent& w) {
       if (!focused_) engine_.setFocus(focused_ = true);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      // A press cannot end while the window is away, so it ends now.
-      release();
+      // A press cannot end while the window is away, so every finger lifts now.
+      releaseAll();
       if (focused_) engine_.setFocus(focused_ = false);
       break;
     case SDL_WINDOWEVENT_CLOSE:

@@ -1,7 +1,12 @@
 #pragma once
-// Turns SDL's events into the engine's input, between frames: mouse and touch into the pointer
+// Turns SDL's events into the engine's input, between frames: mouse and touch into fingers
 // (window pixels, origin at the bottom left), typed text and keys, window focus, the shake
 // stand-in and the accelerometer. F11 toggles full screen here; closing the window asks to quit.
+//
+// Fingers: each touch on a touch screen is a finger of its own, numbered from 1 upwards as
+// they land. The mouse's left button is finger 1. A right click pins a second finger where the
+// mouse is and keeps it down there, however the mouse moves, until the next right click lifts
+// it: with the left button that makes two fingers for a mouse.
 //
 // Keys: Enter and keypad Enter confirm, Backspace deletes, Escape (and a device's back button)
 // is the back key, A is the key A, S shakes. While an input field has the focus, letters are
@@ -9,9 +14,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 
+#include "engine/input.h"
 #include "engine/math.h"
 
 namespace engine {
@@ -40,6 +47,8 @@ class InputPump {
   void afterStep();
 
   bool quitRequested() const { return quit_; }
+  // Where the right click's finger is pinned, if it is (window pixels, origin at the bottom left).
+  std::optional<engine::Vec2> pinnedFinger() const;
 
  private:
   void onEvent(const SDL_Event& e);
@@ -47,16 +56,22 @@ class InputPump {
   void onWindow(const SDL_WindowEvent& w);
   engine::Vec2 fromPoints(int x, int y) const;
   engine::Vec2 fromTouch(float x, float y) const;
-  void release();
+  // The lowest finger number that no touch, button or pin holds.
+  engine::Finger freeFinger() const;
+  void down(engine::Finger finger, engine::Vec2 at);
+  void up(engine::Finger finger, engine::Vec2 at);
+  void releaseAll();
 
   Window& window_;
   engine::Engine& engine_;
   Accelerometer* accelerometer_;
   bool quit_ = false;
   bool focused_ = true;  // the engine starts focused
-  bool held_ = false;
-  engine::Vec2 last_;
-  std::optional<SDL_FingerID> finger_;
+  engine::Vec2 mouse_;
+  std::optional<engine::Finger> leftButton_;  // the left button's finger while it is down
+  std::optional<engine::Finger> pinned_;      // the right click's finger while it is pinned
+  std::map<SDL_FingerID, engine::Finger> touches_;
+  std::map<engine::Finger, engine::Vec2> down_;  // every finger held, where it is
   bool jolt_ = false;
 };
 

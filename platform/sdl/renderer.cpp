@@ -237,6 +237,20 @@ float SceneRenderer::drawString(const TextKey& key, const Placement& p) {
   return w;
 }
 
+void SceneRenderer::drawPinnedFinger(engine::Vec2 screen) {
+  int h = 0;
+  SDL_GetRendererOutputSize(renderer_, nullptr, &h);
+  engine::Vec2 at{screen.x, h - screen.y};
+  // A fingertip-sized mark: a dark square frame round a light diamond.
+  float size = 56 * scale_, bar = 8 * scale_;
+  const SDL_Color dark{27, 29, 36, 200}, light{255, 255, 255, 200};
+  fillQuad({at.x, at.y - size / 2}, size, bar, 0, dark);
+  fillQuad({at.x, at.y + size / 2}, size, bar, 0, dark);
+  fillQuad({at.x - size / 2, at.y}, bar, size, 0, dark);
+  fillQuad({at.x + size / 2, at.y}, bar, size, 0, dark);
+  fillQuad(at, size / 3, size / 3, 45, light);
+}
+
 void SceneRenderer::fillQuad(engine::Vec2 centre, float w, float h, float angle, SDL_Color c) {
   SDL_Vertex v[4];
   const engine::Vec2 corners[4] = {

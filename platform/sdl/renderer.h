@@ -52,6 +52,9 @@ class SceneRenderer {
   void draw(engine::Engine& engine, engine::Vec2 shake = {},
             const platform::SimulatedAds* ads = nullptr);
   const RenderStats& stats() const { return stats_; }
+  // Marks a finger the mouse has pinned down (window pixels, origin at the bottom left), so the
+  // player sees what still holds; drawn over everything. Call after draw().
+  void drawPinnedFinger(engine::Vec2 screen);
 
  private:
   // Where something lands in the output: pixels, y down.

@@ -36,6 +36,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"tap A x0", "line 1: expected: tap OBJECT [xN]"},
                       BadLine{"\n\ntype F \"open", "line 3: a quoted text is not closed"},
                       BadLine{"wait -1", "line 1: expected: wait FRAMES"},
+                      BadLine{"press 0 A",
+                              "line 1: expected: press [FINGER] OBJECT, a finger "
+                              "being 1 to 10"},
+                      BadLine{"release 11",
+                              "line 1: expected: release [FINGER], a finger being 1 to 10"},
                       BadLine{"expect key level 3",
                               "line 1: expected: expect shown|hidden|uncovered OBJECT, "
                               "expect inside|outside OBJECT AREA, expect key KEY = VALUE, "
@@ -88,6 +93,55 @@ TEST(ScriptRunner, UncoveredInsideAndOutsideCheckWhatThePlayerSees) {
                 "expect outside Top Hidden\nexpect inside Hidden Clear\n")
                 .kind,
             app::ScriptOutcome::Kind::Passed);
+}
+
+// Two buttons that win only while both are held, one finger each.
+const char* kTwoButtons = R"({"objects": [
+  {"name": "Controller", "components": [{"type": "GameControl",
+      "fields": {"mark": "Tick", "cross": "Cross", "TruePanel": "TruePanel"}}]},
+  {"name": "Tick", "shown": false}, {"name": "Cross", "shown": false},
+  {"name": "TruePanel", "shown": false},
+  {"name": "Left", "size": [200, 200], "position": [-200, 0],
+   "button": {"down": "GameControl.Button1Press", "up": "GameControl.Button1Stop"}},
+  {"name": "Right", "size": [200, 200], "position": [200, 0],
+   "button": {"down": "GameControl.Button2Press", "up": "GameControl.Button2Stop"}}
+]})";
+
+TEST(ScriptRunner, FingersAreNamedAndASecondPressNeedsASecondFinger) {
+  struct Case {
+    const char* script;
+    app::ScriptOutcome::Kind kind;
+    const char* message;
+  };
+  using Kind = app::ScriptOutcome::Kind;
+  for (const Case& c : std::vector<Case>{
+           {"press 1 Left\npress 2 Right\nwait 70\nexpect shown TruePanel", Kind::Passed, ""},
+           {"press Left\nrelease\npress Right\nwait 70\nexpect hidden TruePanel", Kind::Passed, ""},
+           {"press 2 Right\nrelease 2\npress 1 Left\nrelease 1\nwait 70\n"
+            "expect hidden TruePanel",
+            Kind::Passed, ""},
+           {"press Left\npress Right", Kind::BadScript,
+            "line 2: finger 1 is already down; release it, or press with another finger (press 2 "
+            "OBJECT)"},
+           {"press 2 Left\npress 2 Right", Kind::BadScript,
+            "line 2: finger 2 is already down; release it, or press with another finger (press 3 "
+            "OBJECT)"},
+           {"press 1 Left\nrelease 2", Kind::BadScript, "line 2: finger 2 is not down"},
+           {"release", Kind::BadScript, "line 1: finger 1 is not down"},
+           {"press Left\ntap Right", Kind::BadScript,
+            "line 2: finger 1 is down (pressed and not released); a tap needs it free"},
+           {"press 2 Left\ntap Right\nwait 70\nexpect shown TruePanel", Kind::Passed, ""},
+       }) {
+    engine::LogCapture log;
+    app::HeadlessGame game;
+    ASSERT_FALSE(game.loadText(kTwoButtons));
+    game.run(1);
+    std::vector<app::ScriptStep> steps;
+    ASSERT_EQ(app::parseScriptText(c.script, steps).kind, Kind::Passed) << c.script;
+    auto outcome = app::runScript(game, steps, log);
+    EXPECT_EQ(outcome.kind, c.kind) << c.script << "\n" << outcome.message;
+    EXPECT_EQ(outcome.message, c.message) << c.script;
+  }
 }
 
 // Runs the real executable and returns its exit status and what it printed.

@@ -62,6 +62,32 @@ TEST_F(UiRouterTest, DownAndUpBindingsFollowThePress) {
   EXPECT_FALSE(gc().CountStart) << "released anywhere, the press ends";
 }
 
+// Two fingers on two buttons: each press is its own, and a finger's release ends only its own.
+TEST_F(UiRouterTest, EachFingerPressesAndReleasesItsOwnButton) {
+  auto& input = game.engine.input();
+  input.pointerDown(at("Hold"), 1);
+  game.run(1);
+  input.pointerDown(at("Yes"), 2);
+  game.run(1);
+  EXPECT_TRUE(gc().CountStart) << "the second finger does not end the first one's press";
+  input.pointerUp(at("Yes"), 2);
+  game.run(1);
+  EXPECT_EQ(gc().answer, true) << "finger 2 clicked its own button";
+  EXPECT_TRUE(gc().CountStart) << "finger 1 still holds";
+  input.pointerUp(at("Yes"), 1);
+  game.run(1);
+  EXPECT_FALSE(gc().CountStart);
+
+  // A finger that lands again without lifting (a backend that lost the release) lifts first.
+  input.pointerDown(at("Hold"), 3);
+  game.run(1);
+  input.pointerDown(at("Field"), 3);
+  game.run(1);
+  EXPECT_FALSE(gc().CountStart) << "the first press of finger 3 was released";
+  EXPECT_TRUE(input.fingerHeld(3));
+  EXPECT_FALSE(input.fingerHeld(1));
+}
+
 TEST_F(UiRouterTest, FieldTakesTypedTextUpToItsLimitAndConfirmsOnEnter) {
   auto& input = game.engine.input();
   input.typeText("ignored");  // nothing is focused yet

@@ -51,6 +51,23 @@ TEST_F(DragTest, PieceFollowsTheHeldPointerAtItsDistance) {
   EXPECT_EQ(pos("Chick"), (engine::Vec3{-100, -200, 100})) << "only the pressed piece moves";
 }
 
+TEST_F(DragTest, TwoFingersDragTwoPiecesEachToItsOwnPoint) {
+  auto& input = game.engine.input();
+  input.pointerDown(screenOf("Chick"), 1);
+  input.pointerDown(screenOf("Egg"), 2);
+  game.run(1);
+  input.pointerMove(screenAt(-300, 100), 1);
+  input.pointerMove(screenAt(300, 150), 2);
+  game.run(1);
+  EXPECT_EQ(pos("Chick"), (engine::Vec3{-300, 100, 100}));
+  EXPECT_EQ(pos("Egg"), (engine::Vec3{300, 150, 250}));
+  input.pointerUp(screenAt(-300, 100), 1);
+  input.pointerMove(screenAt(250, 0), 2);
+  game.run(1);
+  EXPECT_EQ(pos("Chick"), (engine::Vec3{-300, 100, 100})) << "its finger lifted";
+  EXPECT_EQ(pos("Egg"), (engine::Vec3{250, 0, 250})) << "the other finger still drags";
+}
+
 TEST_F(DragTest, AFalseVerdictLetsTheDragGoOn) {
   gc().setVerdict(false);
   drag("Chick", {{-150, -250}});

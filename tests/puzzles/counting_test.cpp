@@ -216,17 +216,19 @@ TEST_F(PuzzleTest, EveryMoveToAnotherLevelClearsTheCountsFlagsAndHoldTimer) {
   }
 }
 
-// Pointer-down and pointer-up bindings, as the two buttons of the level are authored.
+// Pointer-down and pointer-up bindings, as the two buttons of the level are authored: one
+// finger on each.
 TEST_F(PuzzleTest, SecondButtonGoingDownWhileTheFirstIsHeldWins) {
   auto& input = game.engine.input();
-  input.pointerDown(screenOf("Button1"));
+  input.pointerDown(screenOf("Button1"), 1);
   game.run(1);
   EXPECT_TRUE(gc().button1);
   EXPECT_FALSE(gc().answer.has_value());
-  input.pointerDown(screenOf("Button2"));
+  input.pointerDown(screenOf("Button2"), 2);
   game.run(1);
   EXPECT_EQ(gc().answer, true);
   EXPECT_FALSE(gc().button2) << "the winning press leaves its own flag alone";
+  EXPECT_TRUE(gc().button1) << "finger 1 still holds its button";
 }
 
 TEST_F(PuzzleTest, ReleasedButtonDoesNotCountUntilPressedAgain) {
@@ -236,11 +238,11 @@ TEST_F(PuzzleTest, ReleasedButtonDoesNotCountUntilPressedAgain) {
   input.pointerUp(screenOf("Button1"));
   game.run(1);
   EXPECT_FALSE(gc().button1);
-  input.pointerDown(screenOf("Button2"));
+  input.pointerDown(screenOf("Button2"), 2);
   game.run(1);
   EXPECT_FALSE(gc().answer.has_value());
   EXPECT_TRUE(gc().button2);
-  input.pointerDown(screenOf("Button1"));
+  input.pointerDown(screenOf("Button1"), 1);
   game.run(1);
   EXPECT_EQ(gc().answer, true);
 }

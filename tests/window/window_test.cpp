@@ -247,6 +247,8 @@ class Game {
   void pressCanvas(float x, float y) { mouseAt(x, y, " mousedown 1"); }
   void moveCanvas(float x, float y) { mouseAt(x, y, " sleep 0.03"); }
   void release() { xdotool("mouseup 1"); }
+  // A right click: pins a second finger there, or lifts the pinned one.
+  void rightClickCanvas(float x, float y) { mouseAt(x, y, " click 3"); }
   void key(const std::string& keys) { xdotool("key --clearmodifiers " + keys); }
   void type(const std::string& text) { xdotool("type --delay 30 '" + text + "'"); }
   void focusWindow() { xdotool("windowfocus --sync " + window()); }
@@ -393,6 +395,26 @@ TEST_F(WindowTest, APressedPieceFollowsTheMouseUntilReleased) {
   game->moveCanvas(0, -500);  // released, it stays where it was let go
   Json after = game->dumpNow();
   EXPECT_NEAR(after["positions"]["Puck"][0].get<float>(), -250, 4);
+}
+
+// Two buttons held at once with a mouse: a right click pins one finger on the first, the left
+// button holds the second. The pin stays where it was put while the mouse moves on.
+TEST_F(WindowTest, APinnedFingerAndTheLeftButtonHoldTwoButtonsTogether) {
+  auto game = start();
+  game->pressCanvas(200, 400);  // Two alone, with the left button: not enough
+  game->release();
+  game->rightClickCanvas(-200, 400);  // One, pinned
+  game->moveCanvas(0, -300);
+  game->moveCanvas(150, 380);
+  Json before = game->dumpNow();
+  EXPECT_FALSE(shows(before, "Tick")) << "one button held is not yet the answer";
+  game->pressCanvas(200, 400);  // Two, while One is still held by the pin
+  Json both = game->dumpWhen([](const Json& d) { return shows(d, "Tick"); });
+  EXPECT_TRUE(shows(both, "Tick")) << game->log();
+  game->release();
+  game->rightClickCanvas(0, -300);  // lifts the pin wherever the mouse is
+  Json done = game->dumpWhen([](const Json& d) { return shows(d, "TruePanel"); });
+  EXPECT_TRUE(shows(done, "TruePanel"));
 }
 
 TEST_F(WindowTest, TheShakeKeyShakesWhenNoFieldTakesTheLetters) {
