@@ -11,6 +11,9 @@ std::filesystem::path assetFolder(const std::string& given) {
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {
+    // Installed: PREFIX/bin/quillmaze reads PREFIX/share/quillmaze, wherever PREFIX is.
+    auto installed = exe.parent_path().parent_path() / "share" / "quillmaze";
+    if (std::filesystem::exists(installed / "scenes", ec)) return installed;
     auto beside = exe.parent_path() / "assets";
     if (std::filesystem::exists(beside / "scenes", ec)) return beside;
   }

@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool xauth
   sox
   openjdk-17-jdk-headless
+  help2man desktop-file-utils appstream lintian dpkg-dev file
   "$@"
 )
 

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the release and makes the Debian package, checked by lintian:
+#   scripts/package.sh            -> build/package/quillmaze_VERSION_ARCH.deb
+# Install it with: sudo apt install ./build/package/quillmaze_*.deb
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup-deps.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DQM_BINDIR=games -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF >/dev/null
+cmake --build build/package -j "$jobs"
+(cd build/package && cpack -G DEB)
+deb=$(ls build/package/quillmaze_*.deb)
+lintian --fail-on error "$deb"
+echo "$deb"
