@@ -92,6 +92,9 @@ class AdSdk {
 
   // Removes the ad from the screen and releases it; a second dispose is harmless.
   virtual void dispose(AdHandle ad) = 0;
+
+  // Whether a full-screen ad lies over the game now, so the game's own notices can wait for it.
+  virtual bool coversGame() const { return false; }
 };
 
 }  // namespace platform

@@ -113,6 +113,7 @@ bool SimulatedAds::show(AdHandle handle) {
   ad->state = State::Showing;
   ad->shownAt = ++showCounter_;
   ad->playedSeconds = 0;
+  ad->shownSeconds = 0;
   ++shown_[index(ad->kind)];
   queue(handle, Event::Impression);
   return true;
@@ -154,6 +155,11 @@ void SimulatedAds::dispose(AdHandle handle) {
   if (press_ && press_->ad == handle) press_.reset();
 }
 
+bool SimulatedAds::coversGame() const {
+  AdHandle handle;
+  return topCard(&handle) != nullptr;
+}
+
 void SimulatedAds::queue(AdHandle ad, Event event, std::string error) {
   queue_.push_back({ad, event, std::move(error)});
 }
@@ -170,7 +176,9 @@ void SimulatedAds::step(float dt) {
         ad.state = State::Failed;
         queue(handle, Event::Failed, config_.errorText);
       }
-    } else if (ad.state == State::Showing && ad.kind == AdKind::RewardedVideo) {
+    } else if (ad.state == State::Showing && ad.kind != AdKind::Banner) {
+      ad.shownSeconds += dt;
+      if (ad.kind != AdKind::RewardedVideo) continue;
       ad.playedSeconds += dt;
       if (!ad.rewardDecided && ad.playedSeconds >= config_.videoSeconds) {
         ad.rewardDecided = true;
@@ -236,10 +244,12 @@ AdCard SimulatedAds::cardOf(AdHandle handle, const Ad& ad) const {
   card.rect = {0, 0, kAdScreenWidth, kAdScreenHeight};
   card.closeButton = {kAdScreenWidth - kCloseMargin - kCloseSize, kCloseMargin, kCloseSize,
                       kCloseSize};
+  card.takesInput = ad.shownSeconds >= kCardInputDelay;
+  card.closable = card.takesInput;
   if (ad.kind == AdKind::RewardedVideo) {
     float left = config_.videoSeconds - static_cast<float>(ad.playedSeconds);
     card.secondsLeft = std::max(left, 0.0f);
-    card.closable = ad.rewardDecided || card.secondsLeft <= 0;
+    card.closable = card.takesInput && (ad.rewardDecided || card.secondsLeft <= 0);
   }
   return card;
 }
@@ -283,7 +293,11 @@ const SimulatedAds::Ad* SimulatedAds::topCard(AdHandle* handle) const {
 bool SimulatedAds::pointerDown(float x, float y) {
   AdHandle handle;
   if (const Ad* card = topCard(&handle)) {
-    press_ = Press{handle, cardOf(handle, *card).closeButton.contains(x, y)};
+    // The card covers the game, so it holds every press; one that comes before the card
+    // listens is a tap aimed at what was there a moment ago, and does nothing.
+    AdCard c = cardOf(handle, *card);
+    press_ = c.takesInput ? Press{handle, c.closeButton.contains(x, y), false}
+                          : Press{handle, false, true};
     return true;
   }
   // The strip shown last lies on top.
@@ -302,7 +316,7 @@ bool SimulatedAds::pointerUp(float x, float y) {
   Press press = *press_;
   press_.reset();
   const Ad* ad = find(press.ad);
-  if (!ad || ad->state != State::Showing) return true;
+  if (press.inert || !ad || ad->state != State::Showing) return true;
   if (ad->kind == AdKind::Banner) {
     if (ad->place.contains(x, y)) click(press.ad);
     return true;

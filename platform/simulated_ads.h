@@ -9,6 +9,10 @@
 // pointerDown()/pointerUp() let the cards take the clicks over them. A video logs its impression
 // when it starts and can be closed once it has played for the set time.
 //
+// A card never takes a tap meant for the game: for its first kCardInputDelay seconds it takes
+// no input (presses over it do nothing, and it has no close button yet), and a press that began
+// before the card appeared, or while it took no input, is never delivered to it.
+//
 // Every callback is queued and delivered by step(), which the frame loop calls once per frame
 // (ads/ad_network.h installs it in an engine). A callback is dropped when its ad has been
 // disposed or the object the ad was registered with is gone.
@@ -30,6 +34,9 @@ namespace platform {
 
 inline constexpr float kAdScreenWidth = 720;
 inline constexpr float kAdScreenHeight = 1280;
+// How long a newly shown card takes no input; long enough that a tap aimed at the game as the
+// card appears lands before the card listens.
+inline constexpr float kCardInputDelay = 0.8f;
 
 struct AdRect {
   float x = 0, y = 0, width = 0, height = 0;  // top-left corner and size
@@ -55,10 +62,11 @@ struct AdCard {
   AdHandle ad;
   AdKind kind = AdKind::Interstitial;
   std::string placementId;
-  AdRect rect;            // the whole screen
-  AdRect closeButton;     // top-right corner
-  bool closable = true;   // a video only once it has played its time
-  float secondsLeft = 0;  // until a video can be closed
+  AdRect rect;              // the whole screen
+  AdRect closeButton;       // top-right corner; there only once the card takes input
+  bool takesInput = false;  // kCardInputDelay has passed since it was shown
+  bool closable = false;    // takes input, and a video has played its time
+  float secondsLeft = 0;    // until a video can be closed
 };
 
 // A shown banner.
@@ -91,6 +99,7 @@ class SimulatedAds : public AdSdk {
   bool showBannerAtBottom(AdHandle ad) override;
   bool showBannerAt(AdHandle ad, float x, float y) override;
   void dispose(AdHandle ad) override;
+  bool coversGame() const override;
 
   // Once per frame, on the frame-loop thread: loads progress, videos play, then the callbacks
   // queued before this call are delivered in order. Callbacks queued by those callbacks wait
@@ -104,7 +113,9 @@ class SimulatedAds : public AdSdk {
   // Pointer events in SDK screen coordinates. Returns true when the ad layer takes the event:
   // any press while a card is shown, or a press on a banner, and the release of such a press.
   // A click on a card's close button closes it (once closable); elsewhere on a card or banner
-  // it is a click on the ad.
+  // it is a click on the ad. A press on a card that does not take input yet is held and does
+  // nothing, released early or late. The release of a press the layer did not take is the
+  // game's, even when a card has appeared over it since.
   bool pointerDown(float x, float y);
   bool pointerUp(float x, float y);
 
@@ -143,6 +154,7 @@ class SimulatedAds : public AdSdk {
     int framesLeft = 0;
     bool valid = true;
     double playedSeconds = 0;
+    double shownSeconds = 0;  // cards: time on screen, for the input delay
     bool rewardDecided = false;
     bool impressionLogged = false;
     AdRect place;  // banners: where the strip stands once shown
@@ -156,6 +168,7 @@ class SimulatedAds : public AdSdk {
   struct Press {
     AdHandle ad;
     bool onClose = false;
+    bool inert = false;  // began on a card that took no input yet: never an ad event
   };
 
   static int index(AdKind kind) { return static_cast<int>(kind); }

@@ -1,7 +1,7 @@
 // The simulated ad network's layer, drawn over the scene: a shown interstitial or video is a
-// full-screen card with a close button (a countdown while a video cannot be closed yet), a
-// shown banner a strip at its place. Where the cards take the pointer is the network's own
-// business (SimulatedAds::pointerDown); this only shows them.
+// full-screen card with a close button (a countdown while a video cannot be closed yet) once it
+// takes input, a shown banner a strip at its place. Where the cards take the pointer is the
+// network's own business (SimulatedAds::pointerDown); this only shows them.
 
 #include <cmath>
 #include <string>
@@ -75,6 +75,7 @@ void SceneRenderer::drawAds(const SimulatedAds& ads, const engine::Camera& cam) 
     line.centre.y = card.centre.y + 100 * s;
     label("placement " + c.placementId, 22, 0x8090a0, false, line);
 
+    if (!c.takesInput) continue;
     Placement close = place(c.closeButton);
     engine::ImageElement disc;
     disc.shape = engine::ShapeKind::Ellipse;

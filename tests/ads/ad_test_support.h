@@ -20,19 +20,19 @@ inline void clickAdScreen(app::HeadlessGame& game, float x, float y) {
   game.run(1);
 }
 
-// Clicks the close button of the card on top.
-inline void closeTopCard(app::HeadlessGame& game) {
-  auto cards = game.ads.cards();
-  ASSERT_FALSE(cards.empty()) << "no ad card is shown";
-  const auto& r = cards.back().closeButton;
-  clickAdScreen(game, r.x + r.width / 2, r.y + r.height / 2);
-}
-
 // Steps frames until `done` holds, at most `limit`; returns whether it came to hold.
 template <class F>
 bool runUntil(app::HeadlessGame& game, F done, int limit = 300) {
   for (int i = 0; i < limit && !done(); ++i) game.run(1);
   return done();
+}
+
+// Clicks the close button of the card on top, as soon as the card takes input and shows it.
+inline void closeTopCard(app::HeadlessGame& game) {
+  ASSERT_FALSE(game.ads.cards().empty()) << "no ad card is shown";
+  ASSERT_TRUE(runUntil(game, [&] { return game.ads.cards().back().takesInput; }));
+  const auto r = game.ads.cards().back().closeButton;
+  clickAdScreen(game, r.x + r.width / 2, r.y + r.height / 2);
 }
 
 }  // namespace ads_test

@@ -131,6 +131,58 @@ TEST_F(InterstitialTest, ShownAdTakesTheClickAndItsCloseButtonDisposesIt) {
   EXPECT_EQ(game.store.get("level"), 3);
 }
 
+// Ad first: the card appears over the success panel just as the player taps next. The tap
+// lands on a card that takes no input yet, so it is neither an ad click nor a press of next; the
+// close button comes once the card listens.
+TEST_F(InterstitialTest, NextTappedAsTheAdAppearsIsNoAdClick) {
+  start(2);
+  gc().setVerdict(true);
+  ASSERT_TRUE(ads_test::runUntil(game, [&] { return !game.ads.cards().empty(); }));
+  ASSERT_TRUE(game.object("TruePanel").shown());
+  EXPECT_FALSE(game.ads.cards().back().closable) << "no close button yet";
+  game.tap("Next");
+  game.run(10);
+  game.tap("Next");
+  game.run(5);
+  EXPECT_FALSE(log.contains("Interstitial ad clicked."));
+  EXPECT_EQ(game.store.get("level"), 2) << "the card lies over the next button";
+  ads_test::closeTopCard(game);
+  game.run(1);
+  EXPECT_TRUE(game.ads.cards().empty());
+  EXPECT_FALSE(log.contains("Interstitial ad clicked."));
+  game.tap("Next");
+  EXPECT_EQ(game.store.get("level"), 3);
+}
+
+// Next first: the player presses next while the ad still loads and lets go after it appeared.
+// The press began on the game, so its release is the game's and carries the player on; the first
+// tap on the new level, under the fresh card, is no ad click either.
+TEST_F(InterstitialTest, NextPressedBeforeTheAdAppearsStaysTheGamesAndTheNextTapIsNoAdClick) {
+  config.framesUntilLoaded = 20;
+  start(2);
+  gc().setVerdict(true);
+  ASSERT_TRUE(ads_test::runUntil(game, [&] { return game.object("TruePanel").shown(); }));
+  ASSERT_TRUE(game.ads.cards().empty());
+  auto at = [&](const char* name) {
+    return game.engine.camera().worldToScreen(game.object(name).worldPosition());
+  };
+  game.engine.input().pointerDown(at("Next"));
+  game.run(1);
+  ASSERT_TRUE(ads_test::runUntil(game, [&] { return !game.ads.cards().empty(); }));
+  game.engine.input().pointerUp(at("Next"));
+  game.run(1);
+  EXPECT_EQ(game.store.get("level"), 3) << "next took its own press";
+  game.tap("Skip");  // the first tap on level 3, now under the card
+  game.run(5);
+  EXPECT_FALSE(log.contains("Interstitial ad clicked."));
+  EXPECT_FALSE(game.object("Insufficient").shown()) << "the tap went to neither";
+  ads_test::closeTopCard(game);
+  game.run(1);
+  EXPECT_FALSE(log.contains("Interstitial ad clicked."));
+  game.tap("Skip");
+  EXPECT_TRUE(game.object("Insufficient").shown()) << "with the card gone the game takes taps";
+}
+
 TEST_F(InterstitialTest, SkippedEvenLevelCarriesItsRequestToTheNextLevelEnd) {
   game.store.set("tipsLeft", 5);
   start(2);

@@ -130,6 +130,7 @@ TEST_F(SimulatedAdsTest, CardTakesEveryPressAndClosesOnlyFromItsButton) {
   net.load(ad);
   net.step(0.016f);
   ASSERT_TRUE(net.show(ad));
+  net.step(platform::kCardInputDelay);
   auto close = net.cards().at(0).closeButton;
   float cx = close.x + close.width / 2, cy = close.y + close.height / 2;
   EXPECT_TRUE(net.pointerDown(cx, cy));
@@ -141,6 +142,72 @@ TEST_F(SimulatedAdsTest, CardTakesEveryPressAndClosesOnlyFromItsButton) {
   net.step(0.016f);
   std::vector<std::string> want = {"loaded", "impression", "closed", "destroyed"};
   EXPECT_EQ(events, want);
+}
+
+// A tap meant for the game never becomes an ad click: the card takes no input for its first
+// 0.8 s, has no close button until then, and a press that began before it appeared, or before
+// it listened, is never delivered to it, whenever it is released.
+TEST_F(SimulatedAdsTest, CardTakesNoTapAimedAtTheGameAndNoPressBegunBeforeItListened) {
+  const float frame = 1.0f / 60;
+  struct Case {
+    const char* name;
+    float downAt, upAt;  // seconds after the card was shown; negative: before it was
+    bool layerTakesUp;   // the release is the ad layer's, not the game's
+    bool click;
+  };
+  for (const Case& c : {Case{"pressed before, released at once", -1, 0.05f, false, false},
+                        Case{"pressed before, released late", -1, 1.5f, false, false},
+                        Case{"tapped as it appears", 0.05f, 0.1f, true, false},
+                        Case{"pressed early, released late", 0.5f, 1.2f, true, false},
+                        Case{"tapped once it listens", 0.85f, 0.9f, true, true}}) {
+    SCOPED_TRACE(c.name);
+    int clicks = 0;
+    SimulatedAds net({.framesUntilLoaded = 1});
+    AdHandle ad = interstitial(net);
+    platform::AdCallbacks cb;
+    cb.loaded = [&] { net.show(ad); };
+    cb.clicked = [&] { ++clicks; };
+    net.setCallbacks(ad, cb);
+    net.load(ad);
+    if (c.downAt < 0) {
+      EXPECT_FALSE(net.pointerDown(100, 300)) << "nothing shown: the game's press";
+    }
+    net.step(frame);  // loads and shows; time counts from here
+    ASSERT_EQ(net.cards().size(), 1u);
+    float t = 0;
+    auto until = [&](float when) {
+      for (; t + 1e-4f < when; t += frame) net.step(frame);
+    };
+    if (c.downAt >= 0) {
+      until(c.downAt);
+      EXPECT_TRUE(net.pointerDown(100, 300)) << "the card covers the game";
+    }
+    until(c.upAt);
+    EXPECT_EQ(net.pointerUp(100, 300), c.layerTakesUp);
+    net.step(frame);
+    EXPECT_EQ(clicks, c.click ? 1 : 0);
+  }
+}
+
+TEST_F(SimulatedAdsTest, CloseButtonDoesNothingBeforeTheCardListens) {
+  SimulatedAds net({.framesUntilLoaded = 1});
+  AdHandle ad = interstitial(net);
+  net.load(ad);
+  net.step(0.016f);
+  ASSERT_TRUE(net.show(ad));
+  net.step(platform::kCardInputDelay - 0.05f);
+  auto card = net.cards().at(0);
+  EXPECT_FALSE(card.takesInput);
+  EXPECT_FALSE(card.closable) << "no close button yet";
+  auto close = card.closeButton;
+  EXPECT_TRUE(net.pointerDown(close.x + 1, close.y + 1));
+  EXPECT_TRUE(net.pointerUp(close.x + 1, close.y + 1));
+  EXPECT_FALSE(net.close(ad));
+  EXPECT_EQ(net.cards().size(), 1u);
+  net.step(0.1f);
+  EXPECT_TRUE(net.cards().at(0).takesInput);
+  EXPECT_TRUE(net.cards().at(0).closable);
+  EXPECT_TRUE(net.close(ad));
 }
 
 }  // namespace

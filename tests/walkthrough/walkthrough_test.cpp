@@ -22,8 +22,9 @@ namespace {
 constexpr int kLastLevel = 120;
 // Enough frames for the one-second feedback countdown to end, at 60 frames a second.
 constexpr int kFeedbackFrames = 70;
-// Enough frames for the simulated network to load an interstitial asked for at a level's end.
-constexpr int kAdFrames = 45;
+// Enough frames for the simulated network to load an interstitial asked for at a level's end,
+// and for its card to take input and show its close button (0.8 s after it appears).
+constexpr int kAdFrames = 45 + 50;
 
 const std::filesystem::path kAssets = QM_ASSETS;
 
