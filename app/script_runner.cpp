@@ -1,11 +1,13 @@
 #include "app/script_runner.h"
 
 #include <charconv>
+#include <cmath>
 #include <istream>
 #include <optional>
 #include <sstream>
 
 #include "app/headless_game.h"
+#include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/ui_router.h"
@@ -79,6 +81,26 @@ std::optional<engine::Finger> fingerNumber(const std::string& s) {
   long k;
   if (toInt(s, k) && k >= 1 && k <= kFingers) return static_cast<engine::Finger>(k);
   return std::nullopt;
+}
+
+std::string number(float v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
+// A finger touches only the screen: a point off the canvas is a step no player can make.
+std::string offCanvas(engine::Vec2 p, const std::string& what) {
+  if (std::abs(p.x) <= engine::kCanvasWidth / 2 && std::abs(p.y) <= engine::kCanvasHeight / 2)
+    return {};
+  return what + " (" + number(p.x) + ", " + number(p.y) + ") lies off the " +
+         number(engine::kCanvasWidth) + " x " + number(engine::kCanvasHeight) +
+         " canvas, where no finger reaches";
+}
+
+std::string offCanvas(const engine::Object& o) {
+  engine::Vec3 c = o.worldPosition();
+  return offCanvas({c.x, c.y}, "the centre of " + o.path());
 }
 
 std::string checkShape(const ScriptStep& s) {
@@ -245,6 +267,7 @@ class Runner {
                std::to_string(finger + 1 <= kFingers ? finger + 1 : 1) + " OBJECT)";
       auto* o = find(a.back(), error);
       if (!o) return error;
+      if (auto off = offCanvas(*o); !off.empty()) return off;
       input.pointerDown(screenOf(*o), finger);
       frames(1);
       return {};
@@ -254,10 +277,13 @@ class Runner {
       return "finger 1 is down (pressed and not released); a " + s.verb + " needs it free";
     auto* o = find(a[0], error);
     if (!o) return error;
+    if (auto off = offCanvas(*o); !off.empty()) return off;
     if (s.verb == "tap") {
       long times = 1;
       if (a.size() == 2) toInt(a[1].substr(1), times);
       for (long i = 0; i < times; ++i) {
+        // A tap may move what it taps.
+        if (auto off = offCanvas(*o); !off.empty()) return off;
         auto p = screenOf(*o);
         input.pointerDown(p);
         frames(1);
@@ -287,11 +313,13 @@ class Runner {
       if (a[1] == "onto") {
         auto* target = find(a[2], error);
         if (!target) return error;
+        if (auto off = offCanvas(*target); !off.empty()) return off;
         to = screenOf(*target);
       } else {
         float x, y;
         toFloat(a[2], x);
         toFloat(a[3], y);
+        if (auto off = offCanvas({x, y}, "the point"); !off.empty()) return off;
         to = game_.engine.camera().worldToScreen({x, y, 0});
       }
       engine::Vec2 from = screenOf(*o);

@@ -144,6 +144,47 @@ TEST(ScriptRunner, FingersAreNamedAndASecondPressNeedsASecondFinger) {
   }
 }
 
+// No solution may do what a finger cannot: every point a step touches lies on the 720 x 1280
+// canvas, its edges included; one off it refuses the step, naming the line.
+TEST(ScriptRunner, RefusesAPointOffTheCanvasNamingTheLine) {
+  const char* scene = R"({"objects": [
+    {"name": "Corner", "position": [360, -640], "size": [40, 40], "button": {}},
+    {"name": "Far", "position": [380, 0], "size": [40, 40], "button": {}},
+    {"name": "Piece", "position": [0, 0], "size": [40, 40], "button": {}}
+  ]})";
+  const std::string offFar =
+      "the centre of Far (380, 0) lies off the 720 x 1280 canvas, where no finger reaches";
+  struct Case {
+    const char* script;
+    std::string message;  // empty: the script runs
+  };
+  for (const Case& c :
+       {Case{"tap Corner\ndrag Piece to 360 640\ndrag Piece to -360 -640\ndrag Piece onto Corner",
+             ""},
+        Case{"wait 1\ntap Far", "line 2: " + offFar}, Case{"press Far", "line 1: " + offFar},
+        Case{"press 1 Piece\npress 2 Far", "line 2: " + offFar},
+        Case{"hold Far 3", "line 1: " + offFar}, Case{"type Far \"1\"", "line 1: " + offFar},
+        Case{"drag Far to 0 0", "line 1: " + offFar},
+        Case{"drag Piece onto Far", "line 1: " + offFar},
+        Case{"tap Piece\ndrag Piece to 380 0",
+             "line 2: the point (380, 0) lies off the 720 x 1280 canvas, where no finger reaches"},
+        Case{"drag Piece to 0 -760",
+             "line 1: the point (0, -760) lies off the 720 x 1280 canvas, where no finger "
+             "reaches"}}) {
+    SCOPED_TRACE(c.script);
+    engine::LogCapture log;
+    app::HeadlessGame game;
+    ASSERT_FALSE(game.loadText(scene));
+    game.run(1);
+    std::vector<app::ScriptStep> steps;
+    ASSERT_EQ(app::parseScriptText(c.script, steps).kind, app::ScriptOutcome::Kind::Passed);
+    auto outcome = app::runScript(game, steps, log);
+    EXPECT_EQ(outcome.kind, c.message.empty() ? app::ScriptOutcome::Kind::Passed
+                                              : app::ScriptOutcome::Kind::BadScript);
+    EXPECT_EQ(outcome.message, c.message);
+  }
+}
+
 // Runs the real executable and returns its exit status and what it printed.
 std::pair<int, std::string> quillmaze(const std::string& args) {
   auto exe = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" /
