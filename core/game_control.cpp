@@ -48,6 +48,7 @@ void GameControl::onUpdate() {
     mark.setShown(false);
     Light.setShown(false);
     feedbackGiven_.reset();
+    endLogged_.reset();
     engine::log().trace("Bool is null");
   }
 }
@@ -113,13 +114,23 @@ void GameControl::feedback(bool verdict) {
     if (verdict) {
       TruePanel.setShown(true);
       clearVerdict();
-      engine::log().info("Passed");
+      logCountdownEnd(true);
     } else {
-      engine::log().info("Should be ghayeb");
+      logCountdownEnd(false);
       clearVerdict();
     }
   }
   requestSoundAndVibration(verdict);
+}
+
+void GameControl::logCountdownEnd(bool verdict) {
+  const char* line = verdict ? "Passed" : "Should be ghayeb";
+  if (endLogged_ == verdict) {
+    engine::log().trace("{}", line);
+    return;
+  }
+  endLogged_ = verdict;
+  engine::log().info("{}", line);
 }
 
 void GameControl::requestSoundAndVibration(bool verdict) {

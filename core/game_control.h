@@ -87,10 +87,15 @@ class GameControl : public engine::Component {
   void feedback(bool verdict);
   void requestSoundAndVibration(bool verdict);
   void moveToPointer(const engine::ObjectRef& target);
+  void logCountdownEnd(bool verdict);
 
   // The verdict that feedback was last requested for since the last unset frame: the sound
   // and vibration are requested once per verdict, not on every frame it stands.
   Verdict feedbackGiven_;
+  // The verdict whose countdown end went to the log at info level since the last unset frame.
+  // A raised contact flag or a held shake sets the verdict again on every frame, so its end
+  // repeats on every frame of that episode; the repeats go at trace, to keep the log readable.
+  Verdict endLogged_;
 };
 
 // The levels that have a typed-answer input object, in ascending order (all but 91).
