@@ -164,7 +164,7 @@ class XServer {
 class Game {
  public:
   Game(const std::string& display, const fs::path& assets, const fs::path& dir,
-       std::vector<std::string> extraEnv = {})
+       std::vector<std::string> extraEnv = {}, const std::vector<std::string>& extraArgs = {})
       : display_(display), dir_(dir) {
     // The system's GL driver, loaded and unloaded by SDL, leaks at exit; the game's own code is
     // leak-checked by every other test program.
@@ -174,9 +174,10 @@ class Game {
         "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"};
     if (!display.empty()) env.push_back("DISPLAY=" + display);
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    pid_ = spawn({gameBinary().string(), "--assets", assets.string(), "--prefs",
-                  (dir / "progress.save").string()},
-                 environmentWith(env), dir / "game.log");
+    std::vector<std::string> argv = {gameBinary().string(), "--assets", assets.string(), "--prefs",
+                                     (dir / "progress.save").string()};
+    argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+    pid_ = spawn(argv, environmentWith(env), dir / "game.log");
   }
   ~Game() {
     if (pid_ > 0) {
@@ -252,6 +253,22 @@ class Game {
   void key(const std::string& keys) { xdotool("key --clearmodifiers " + keys); }
   void type(const std::string& text) { xdotool("type --delay 30 '" + text + "'"); }
   void focusWindow() { xdotool("windowfocus --sync " + window()); }
+
+  // Waits for a dump that shows the object at `path` and clicks its centre; false if it never
+  // showed. Each click is followed by a dump, so the game has taken the click before the next.
+  bool clickObject(const std::string& path) {
+    Json d = dumpWhen([&](const Json& j) { return j["positions"].contains(path); });
+    if (d.is_null() || !d["positions"].contains(path)) return false;
+    clickCanvas(d["positions"][path][0], d["positions"][path][1]);
+    dumpNow();
+    return true;
+  }
+  // Waits for a dump in which `holds` is true; false if none came in time.
+  template <class F>
+  bool waitUntil(F holds) {
+    Json d = dumpWhen(holds);
+    return !d.is_null() && holds(d);
+  }
 
  private:
   void mouseAt(float x, float y, const std::string& then) {
@@ -484,6 +501,93 @@ TEST(WindowlessTest, WithoutADisplayTheGameSaysSoAndNamesTheHeadlessRunner) {
   EXPECT_NE(log.find("no display"), std::string::npos) << log;
   EXPECT_NE(log.find("quillmaze --headless --script FILE"), std::string::npos) << log;
   fs::remove_all(dir);
+}
+
+// A newcomer's first minutes in the real game, from a fresh save: the daily gift collected,
+// levels 1 to 3 solved, the music switched off, the game quit with the back key and started
+// again. The tips, the level reached and the setting are where the player left them. The
+// simulated ad network is set never to fill, so no ad card stands over the levels.
+TEST_F(WindowTest, ANewcomersFirstMinutesAreKeptAcrossARestart) {
+  const fs::path assets = QM_ASSETS;
+  const std::vector<std::string> noAds = {"--set", "adNetwork.fill=never"};
+  auto shown = [](const std::string& path) {
+    return [path](const Json& d) { return shows(d, path); };
+  };
+  {
+    Game game(XServer::get().display(), assets, dir_, {}, noAds);
+    ASSERT_FALSE(game.dumpAfter(0).is_null()) << game.log();
+    ASSERT_FALSE(game.window().empty());
+    ASSERT_TRUE(game.waitUntil(shown("DailyGiftPanel"))) << "a first start offers the gift";
+    ASSERT_TRUE(game.clickObject("DailyGiftPanel/Card/Collect"));
+    ASSERT_TRUE(game.waitUntil([](const Json& d) { return !shows(d, "DailyGiftPanel"); }));
+    ASSERT_TRUE(game.clickObject("Home/Play"));
+    ASSERT_TRUE(game.clickObject("LevelsMenu/Page1/L1"));
+    ASSERT_TRUE(game.waitUntil(shown("Level1"))) << game.log();
+
+    auto solved = [&](int level) {
+      EXPECT_TRUE(game.waitUntil(shown("TruePanel"))) << "level " << level << "\n" << game.log();
+      EXPECT_TRUE(game.clickObject("TruePanel/Card/Next"));
+      std::string next = "Level" + std::to_string(level + 1);
+      EXPECT_TRUE(game.waitUntil(shown(next))) << next;
+    };
+    // Level 1: the reset button turns the animals round, and the sun is the smallest.
+    ASSERT_TRUE(game.clickObject("TopBar/ResetButton"));
+    ASSERT_TRUE(game.clickObject("Level1/Sun"));
+    solved(1);
+    // Level 2: the slice pulled aside shows the piece behind it, four in all.
+    ASSERT_TRUE(game.clickObject("TopBar/ResetButton"));
+    Json d = game.dumpNow();
+    ASSERT_TRUE(d["positions"].contains("Level2/Slice3"));
+    float x = d["positions"]["Level2/Slice3"][0], y = d["positions"]["Level2/Slice3"][1];
+    game.pressCanvas(x, y);
+    for (int k = 1; k <= 10; ++k) game.moveCanvas(x + (200 - x) * k / 10, y + (-60 - y) * k / 10);
+    game.release();
+    game.dumpNow();
+    ASSERT_TRUE(game.clickObject("Level2/Four"));
+    solved(2);
+    // Level 3: the biggest is the watermelon, wherever two turns leave it.
+    ASSERT_TRUE(game.clickObject("TopBar/ResetButton"));
+    ASSERT_TRUE(game.clickObject("TopBar/ResetButton"));
+    ASSERT_TRUE(game.clickObject("Level3/Watermelon"));
+    solved(3);
+
+    ASSERT_TRUE(game.clickObject("TopBar/BackButton"));
+    ASSERT_TRUE(game.clickObject("BackBar/Back"));
+    ASSERT_TRUE(game.clickObject("Home/Settings"));
+    ASSERT_TRUE(game.waitUntil(shown("SettingsPanel/Card/MusicSwitch/On")));
+    ASSERT_TRUE(game.clickObject("SettingsPanel/Card/MusicSwitch"));
+    ASSERT_TRUE(game.waitUntil(shown("SettingsPanel/Card/MusicSwitch/Off")));
+    ASSERT_TRUE(game.clickObject("SettingsPanel/Card/Close"));
+    ASSERT_TRUE(game.waitUntil([](const Json& j) { return !shows(j, "SettingsPanel"); }));
+    game.focusWindow();
+    game.key("Escape");
+    ASSERT_EQ(game.exitStatus(), 0) << game.log();
+  }
+  auto saved = platform::SaveFile(dir_ / "progress.save").load().values;
+  EXPECT_EQ(saved["tipsLeft"], 4) << "the gift's two and the first-run grant's two";
+  EXPECT_EQ(saved["level"], 4);
+  EXPECT_EQ(saved["highestLevel"], 4);
+  EXPECT_EQ(saved["Music"], 1) << "music off";
+
+  fs::remove(dir_ / "dump.json");  // the new process numbers its dumps from 1 again
+  Game again(XServer::get().display(), assets, dir_, {}, noAds);
+  Json first = again.dumpAfter(0);
+  ASSERT_FALSE(first.is_null()) << again.log();
+  ASSERT_FALSE(again.window().empty());
+  Json home = again.dumpWhen([](const Json& j) { return j["frame"].get<long>() > 5; });
+  EXPECT_FALSE(shows(home, "DailyGiftPanel")) << "collected today already";
+  EXPECT_FALSE(shows(home, "HomeMusic"));
+  EXPECT_EQ(home["texts"]["Home/Tips/Count"], "4");
+  ASSERT_TRUE(again.clickObject("Home/Play"));
+  Json menu = again.dumpNow();
+  EXPECT_FALSE(shows(menu, "LevelsMenu/Page1/Lock4")) << "level 4 is reached";
+  EXPECT_TRUE(shows(menu, "LevelsMenu/Page1/Lock5"));
+  ASSERT_TRUE(again.clickObject("LevelsMenu/Page1/L4"));
+  ASSERT_TRUE(again.waitUntil(shown("Level4")));
+  Json level = again.dumpNow();
+  EXPECT_EQ(level["texts"]["TopBar/LevelLabel"], "No.4");
+  EXPECT_EQ(level["texts"]["TopBar/TipButton/Count"], "4");
+  EXPECT_FALSE(shows(level, "GameMusic"));
 }
 
 }  // namespace
