@@ -24,9 +24,11 @@ void HINTREWARD::addTip() {
 
 void HINTREWARD::LoadRewardedVideo() {
   statusLabel.set("Loading rewardedVideo ad...");
+  noVideoNotice.setShown(false);
   auto* sdk = adSdk(engine());
   if (!sdk) {
     engine::log().warn("HINTREWARD: no ad network is provided; no video is requested");
+    sayNoVideo();
     return;
   }
   rewardedVideoAd = sdk->createRewardedVideo(adSettings(engine()).placements.rewardedVideo);
@@ -73,6 +75,12 @@ void HINTREWARD::loaded() {
 void HINTREWARD::failedToLoad(const std::string& error) {
   engine::log().info("RewardedVideo ad failed to load with error: {}", error);
   statusLabel.set("RewardedVideo ad failed to load. Check console for details.");
+  sayNoVideo();
+}
+
+void HINTREWARD::sayNoVideo() {
+  noVideoPanel.setShown(true);
+  noVideoNotice.setShown(true);
 }
 
 void HINTREWARD::closed() {
@@ -110,6 +118,8 @@ void HINTREWARD::NextScene() {
 
 void HINTREWARD::describe(engine::TypeBuilder<HINTREWARD>& t) {
   t.field("statusLabel", &HINTREWARD::statusLabel)
+      .field("noVideoPanel", &HINTREWARD::noVideoPanel)
+      .field("noVideoNotice", &HINTREWARD::noVideoNotice)
       .op("LoadRewardedVideo", &HINTREWARD::LoadRewardedVideo)
       .op("ShowRewardedVideo", &HINTREWARD::ShowRewardedVideo)
       .op("NextScene", &HINTREWARD::NextScene);

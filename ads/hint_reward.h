@@ -3,6 +3,9 @@
 // rewarded-video placement, loads it and shows it the moment it has loaded; each impression the
 // network logs adds one tip. In developer mode the key A adds a tip too. Helpeofad2 enables it
 // when the scene starts.
+//
+// A request that cannot be had (no fill, an error, no network) tells the player so: it opens
+// `noVideoPanel` with `noVideoNotice` shown; the next request hides the notice again.
 
 #include <string>
 
@@ -16,6 +19,9 @@ namespace ads {
 class HINTREWARD : public engine::Component {
  public:
   engine::TextRef statusLabel;
+  // Both may be left empty; the scene uses the panel that offers the video.
+  engine::ObjectRef noVideoPanel;
+  engine::ObjectRef noVideoNotice;
 
   void onCreate() override;
   void onUpdate() override;
@@ -33,6 +39,7 @@ class HINTREWARD : public engine::Component {
   void closed();
   void activityDestroyed();
   void addTip();
+  void sayNoVideo();
 
   // The ad of the latest request; see Inter for why older ones are kept in `created_`.
   platform::AdHandle rewardedVideoAd;

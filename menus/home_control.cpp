@@ -17,17 +17,24 @@ void HomeControl::onStart() {
 
 void HomeControl::onUpdate() {
   Music.setShown(engine().store().get("Music") != 1);
-  if (engine().input().keyWentDown(engine::Key::Back)) {
-    engine::log().info("Quit");
-    engine().device().quit();
+  if (!engine().input().keyWentDown(engine::Key::Back)) return;
+  // As the back key does on a phone: an open dialog goes first, one press for each.
+  for (auto it = Dialogs.rbegin(); it != Dialogs.rend(); ++it) {
+    if (it->shownInScene()) {
+      it->setShown(false);
+      return;
+    }
   }
+  engine::log().info("Quit");
+  engine().device().quit();
 }
 
 void HomeControl::describe(engine::TypeBuilder<HomeControl>& t) {
   t.field("Music", &HomeControl::Music)
       .field("Home", &HomeControl::Home)
       .field("LevelsMenu", &HomeControl::LevelsMenu)
-      .field("BackBar", &HomeControl::BackBar);
+      .field("BackBar", &HomeControl::BackBar)
+      .field("Dialogs", &HomeControl::Dialogs);
 }
 
 }  // namespace menus

@@ -2,6 +2,7 @@
 
 #include "engine/registry.h"
 #include "menus/home_control.h"
+#include "menus/level_select_page.h"
 #include "menus/manage_scene.h"
 #include "menus/menu_script.h"
 #include "menus/settings.h"
@@ -12,6 +13,7 @@ namespace menus {
 void registerTypes(engine::Registry& registry) {
   registry.define<HomeControl>("HomeControl");
   registry.define<MenuScript>("MenuScript");
+  registry.define<LevelSelectPage>("LevelSelectPage");
   registry.define<ManageScene>("ManageScene");
   registry.define<Settings>("Settings");
   registry.define<ShowHide>("ShowHide");

@@ -23,10 +23,18 @@ using platform::AdKind;
 std::string rewardScene(bool helperShown = true) {
   json objects = json::array();
   objects.push_back({{"name", "Controller"}, {"components", {{{"type", "GameControl"}}}}});
+  objects.push_back({{"name", "Reward"},
+                     {"components",
+                      {{{"type", "HINTREWARD"},
+                        {"enabled", false},
+                        {"fields",
+                         {{"statusLabel", "Status"},
+                          {"noVideoPanel", "EmptyPanel"},
+                          {"noVideoNotice", "EmptyPanel/NoVideo"}}}}}}});
   objects.push_back(
-      {{"name", "Reward"},
-       {"components",
-        {{{"type", "HINTREWARD"}, {"enabled", false}, {"fields", {{"statusLabel", "Status"}}}}}}});
+      {{"name", "EmptyPanel"},
+       {"shown", false},
+       {"children", {{{"name", "NoVideo"}, {"shown", false}, {"text", "no video"}}}}});
   objects.push_back({{"name", "Helper"},
                      {"shown", helperShown},
                      {"components", {{{"type", "Helpeofad2"}, {"fields", {{"HR", "Reward"}}}}}}});
@@ -188,6 +196,30 @@ TEST_F(RewardedVideoTest, ImpressionInTheFrameOfASkipCountsBoth) {
   EXPECT_EQ(game.store.get("level"), 2) << "the skip went through";
   EXPECT_EQ(log.count("RewardedVideo ad logged impression."), 1);
   EXPECT_EQ(tipsLeft(), 1) << "2 - 2 for the skip + 1 for the impression";
+}
+
+// A video that cannot be had is not silence: the panel that offers videos opens again and says
+// so, and the next request takes the notice away until it fails in turn.
+TEST_F(RewardedVideoTest, AVideoThatCannotBeHadReopensTheOfferSayingSo) {
+  config.fill = platform::SimulatedAdsConfig::Fill::Never;
+  start();
+  auto notice = [&] { return game.object("EmptyPanel/NoVideo").shownInScene(); };
+  game.tap("Watch");
+  EXPECT_FALSE(notice()) << "still loading";
+  game.run(10);
+  EXPECT_TRUE(game.object("EmptyPanel").shown());
+  EXPECT_TRUE(notice());
+  game.object("EmptyPanel").setShown(false);  // the player closes it
+  config.fill = platform::SimulatedAdsConfig::Fill::Always;
+  game.ads.configure(config);
+  game.tap("Watch");
+  game.object("EmptyPanel").setShown(true);
+  EXPECT_FALSE(notice()) << "a new request clears the notice";
+  game.object("EmptyPanel").setShown(false);
+  ASSERT_TRUE(ads_test::runUntil(game, [&] { return !game.ads.cards().empty(); }));
+  game.run(1);
+  EXPECT_FALSE(game.object("EmptyPanel").shown()) << "a video that plays says nothing";
+  EXPECT_EQ(tipsLeft(), 1);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "ads/ad_network.h"
 #include "app/headless_game.h"
 #include "app/script_runner.h"
+#include "core/game_control.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 
@@ -246,7 +247,7 @@ TEST_F(Walkthrough, ReachedLevelsAreUnlockedAndTickedOnTheMenuPages) {
   load("Home");
   game.tap("DailyGiftPanel/Card/Later");
   game.tap("Home/Play");
-  game.tap("LevelsMenu/Page1/Next");
+  // The menu opens on the page that holds the highest level reached.
   EXPECT_FALSE(shown("LevelsMenu/Page1"));
   ASSERT_TRUE(shown("LevelsMenu/Page2"));
   EXPECT_TRUE(shown("Tick31"));
@@ -257,6 +258,141 @@ TEST_F(Walkthrough, ReachedLevelsAreUnlockedAndTickedOnTheMenuPages) {
   game.run(1);
   ASSERT_EQ(sceneName(), "Game Scene");
   EXPECT_TRUE(shown("Level32"));
+}
+
+// The back key on the home scene closes the dialog that is open, one a press, and quits only
+// when none is.
+TEST_F(Walkthrough, EscapeClosesTheOpenHomeDialogBeforeItQuits) {
+  game.store.set("PreviousDay", 0);  // the daily gift is offered
+  load("Home");
+  ASSERT_TRUE(shown("DailyGiftPanel"));
+  auto back = [&] {
+    game.engine.input().keyDown(engine::Key::Back);
+    game.run(1);
+  };
+  back();
+  EXPECT_FALSE(shown("DailyGiftPanel"));
+  EXPECT_FALSE(game.device.quitRequested);
+  game.tap("Home/Settings");
+  ASSERT_TRUE(shown("SettingsPanel"));
+  back();
+  EXPECT_FALSE(shown("SettingsPanel"));
+  EXPECT_TRUE(shown("Home"));
+  EXPECT_FALSE(game.device.quitRequested);
+  EXPECT_FALSE(log.contains("Quit"));
+  back();
+  EXPECT_TRUE(game.device.quitRequested);
+  EXPECT_TRUE(log.contains("Quit"));
+}
+
+// Level select opens on the page of the highest level reached, whether it is entered from the
+// home screen or from the game's back button.
+TEST_F(Walkthrough, LevelSelectOpensOnThePageOfTheHighestLevelReached) {
+  struct Case {
+    int highest, page;
+  };
+  for (const Case& c : {Case{0, 1}, Case{1, 1}, Case{30, 1}, Case{31, 2}, Case{67, 3}, Case{90, 3},
+                        Case{91, 4}, Case{120, 4}}) {
+    for (bool fromGame : {false, true}) {
+      SCOPED_TRACE("highest level " + std::to_string(c.highest) +
+                   (fromGame ? ", from the game" : ""));
+      game.store.set("highestLevel", c.highest);
+      game.store.set("back", fromGame ? 1 : 0);
+      game.store.set("PreviousDay", 0);
+      load("Home");
+      game.tap("DailyGiftPanel/Card/Later");
+      if (!fromGame) game.tap("Home/Play");
+      ASSERT_TRUE(shown("LevelsMenu"));
+      for (int page = 1; page <= 4; ++page)
+        EXPECT_EQ(shown("LevelsMenu/Page" + std::to_string(page)), page == c.page) << page;
+    }
+  }
+}
+
+// Every rise of the tip count is said by the counter, for a moment; spending says nothing.
+TEST_F(Walkthrough, EveryTipGrantedIsSaidByTheCounter) {
+  // The daily gift on the home screen.
+  game.store.set("PreviousDay", 0);
+  load("Home");
+  game.run(5);
+  EXPECT_FALSE(shown("Home/Tips/Notice")) << "the count the scene starts with is no news";
+  game.tap("DailyGiftPanel/Card/Collect");
+  game.run(1);
+  ASSERT_TRUE(shown("Home/Tips/Notice"));
+  EXPECT_EQ(text("Home/Tips/Notice"), "+2 tips");
+  game.run(2 * 60);
+  EXPECT_FALSE(shown("Home/Tips/Notice")) << "it goes after a moment";
+
+  // The tip of level 10, reached by advancing.
+  game.store.set("level", 9);
+  load("Game Scene");
+  game.run(5);
+  EXPECT_FALSE(shown("TopBar/TipNotice")) << "the first-run grant is the count it starts with";
+  game.tap("TopBar/TipButton");  // spending
+  game.tap("TipPanel/Card/Close");
+  game.run(1);
+  EXPECT_FALSE(shown("TopBar/TipNotice"));
+  core::GameControl::instance->setVerdict(true);
+  game.run(kFeedbackFrames);
+  game.tap("TruePanel/Card/Next");
+  game.run(1);
+  ASSERT_EQ(game.store.get("level"), 10);
+  ASSERT_TRUE(shown("TopBar/TipNotice"));
+  EXPECT_EQ(text("TopBar/TipNotice"), "+1 tip");
+  game.run(2 * 60);
+  EXPECT_FALSE(shown("TopBar/TipNotice"));
+
+  // A video grants its tip as it starts, under its card: the notice waits for the card to go.
+  while (game.store.get("tipsLeft") > 0) {  // spend them all, in silence
+    game.tap("TopBar/TipButton");
+    game.tap("TipPanel/Card/Close");
+    ASSERT_FALSE(shown("TopBar/TipNotice"));
+  }
+  game.tap("TopBar/TipButton");
+  ASSERT_TRUE(shown("Empty"));
+  game.tap("Empty/Card/Watch");
+  game.run(kAdFrames);
+  ASSERT_EQ(game.ads.cards().size(), 1u);
+  game.run(6 * 60);
+  EXPECT_TRUE(shown("TopBar/TipNotice")) << "still there behind the video";
+  EXPECT_EQ(text("TopBar/TipNotice"), "+1 tip");
+  EXPECT_EQ(closeAdCards(), 1);
+  game.run(30);
+  EXPECT_TRUE(shown("TopBar/TipNotice")) << "seen once the video is closed";
+  game.run(2 * 60);
+  EXPECT_FALSE(shown("TopBar/TipNotice"));
+}
+
+// A video that cannot be had reopens the panel that offers it, which says so; the refusal of a
+// skip offers the video too.
+TEST_F(Walkthrough, NoVideoIsSaidOnTheEmptyPanelAndTheSkipRefusalOffersTheVideo) {
+  game.store.set("level", 1);
+  load("Game Scene");
+  game.ads.configure({.fill = platform::SimulatedAdsConfig::Fill::Never});
+  game.tap("TopBar/TipButton");
+  game.tap("TipPanel/Card/Close");  // one tip left: not enough to skip
+  game.tap("TopBar/SkipButton");
+  ASSERT_TRUE(shown("insufficient"));
+  EXPECT_EQ(text("TopBar/SkipButton/Price"), "2 tips");
+  game.tap("insufficient/Card/Watch");
+  EXPECT_FALSE(shown("insufficient"));
+  game.run(kAdFrames);
+  EXPECT_TRUE(game.ads.cards().empty());
+  ASSERT_TRUE(shown("Empty"));
+  EXPECT_TRUE(shown("Empty/Card/NoVideo"));
+  game.tap("Empty/Card/Close");
+  game.ads.configure({});
+  game.tap("TopBar/TipButton");
+  game.tap("TipPanel/Card/Close");
+  game.tap("TopBar/TipButton");
+  ASSERT_TRUE(shown("Empty"));
+  game.tap("Empty/Card/Watch");
+  game.tap("TopBar/TipButton");  // the panel opened again at once: the notice has gone
+  EXPECT_FALSE(shown("Empty/Card/NoVideo"));
+  game.tap("Empty/Card/Close");
+  game.run(kAdFrames);
+  EXPECT_EQ(game.ads.cards().size(), 1u);
+  EXPECT_FALSE(shown("Empty"));
 }
 
 }  // namespace
