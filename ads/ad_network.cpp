@@ -21,11 +21,13 @@ class AdNetworkStep : public engine::SceneSystem {
 }  // namespace
 
 engine::Vec2 canvasToAdScreen(engine::Vec2 c) {
-  return {c.x + platform::kAdScreenWidth / 2, platform::kAdScreenHeight / 2 - c.y};
+  constexpr float d = platform::kAdScreenDensity;
+  return {c.x / d + platform::kAdScreenWidth / 2, platform::kAdScreenHeight / 2 - c.y / d};
 }
 
 engine::Vec2 adScreenToCanvas(engine::Vec2 s) {
-  return {s.x - platform::kAdScreenWidth / 2, platform::kAdScreenHeight / 2 - s.y};
+  constexpr float d = platform::kAdScreenDensity;
+  return {(s.x - platform::kAdScreenWidth / 2) * d, (platform::kAdScreenHeight / 2 - s.y) * d};
 }
 
 void installSimulatedAds(engine::Engine& engine, platform::SimulatedAds& network) {

@@ -17,8 +17,8 @@ namespace ads {
 // events over them before the scene sees them. `network` must outlive the engine.
 void installSimulatedAds(engine::Engine& engine, platform::SimulatedAds& network);
 
-// A canvas point (origin at the centre, y up) in the SDK's screen coordinates (origin at the
-// top-left corner, y down), and back.
+// A canvas point (origin at the centre, y up) in the SDK's screen coordinates (density-2 units,
+// origin at the top-left corner, y down), and back.
 engine::Vec2 canvasToAdScreen(engine::Vec2 canvas);
 engine::Vec2 adScreenToCanvas(engine::Vec2 adScreen);
 

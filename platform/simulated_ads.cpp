@@ -7,8 +7,8 @@ namespace platform {
 
 namespace {
 
-constexpr float kCloseSize = 88;
-constexpr float kCloseMargin = 24;
+constexpr float kCloseSize = 44;
+constexpr float kCloseMargin = 12;
 
 float bannerHeight(BannerSize size) {
   switch (size) {
@@ -123,7 +123,10 @@ bool SimulatedAds::placeBanner(AdHandle handle, float x, float y) {
   auto* ad = find(handle);
   if (!ad || ad->kind != AdKind::Banner) return false;
   if (ad->state != State::Loaded && ad->state != State::Showing) return false;
-  ad->place = {x, y, bannerWidth(ad->size), bannerHeight(ad->size)};
+  float w = bannerWidth(ad->size), h = bannerHeight(ad->size);
+  // As a phone's SDK does: a banner never hangs off the screen.
+  ad->place = {std::clamp(x, 0.0f, kAdScreenWidth - w), std::clamp(y, 0.0f, kAdScreenHeight - h), w,
+               h};
   if (ad->state == State::Loaded) {
     ad->state = State::Showing;
     ad->shownAt = ++showCounter_;

@@ -17,8 +17,10 @@
 // (ads/ad_network.h installs it in an engine). A callback is dropped when its ad has been
 // disposed or the object the ad was registered with is gone.
 //
-// Coordinates ("SDK screen coordinates"): units of the 720 x 1280 portrait canvas, origin at its
-// top-left corner, y pointing down, as a phone's screen counts them.
+// Coordinates ("SDK screen coordinates"): density-independent units of a density-2 portrait
+// screen, origin at its top-left corner, y pointing down, as a phone's ad SDK counts them; the
+// 720 x 1280 canvas is 360 x 640 of them. A banner is always kept wholly on screen: a place
+// that would put part of it off an edge is moved in to that edge.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,8 +34,9 @@
 
 namespace platform {
 
-inline constexpr float kAdScreenWidth = 720;
-inline constexpr float kAdScreenHeight = 1280;
+inline constexpr float kAdScreenDensity = 2;  // canvas units per SDK screen unit
+inline constexpr float kAdScreenWidth = 360;
+inline constexpr float kAdScreenHeight = 640;
 // How long a newly shown card takes no input; long enough that a tap aimed at the game as the
 // card appears lands before the card listens.
 inline constexpr float kCardInputDelay = 0.8f;

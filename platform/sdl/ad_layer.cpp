@@ -28,12 +28,13 @@ std::uint32_t packedColor(unsigned hex) {
 void SceneRenderer::drawAds(const SimulatedAds& ads, const engine::Camera& cam) {
   const float s = cam.scale();
   const float top = outputHeight_ - cam.canvasOrigin().y - engine::kCanvasHeight * s;
-  // A rectangle in SDK screen coordinates (canvas units from the top-left corner, y down).
+  // A rectangle in SDK screen coordinates (density-2 units from the top-left corner, y down).
+  const float u = s * kAdScreenDensity;
   auto place = [&](const AdRect& r) {
     Placement p;
-    p.centre = {cam.canvasOrigin().x + (r.x + r.width / 2) * s, top + (r.y + r.height / 2) * s};
-    p.width = r.width * s;
-    p.height = r.height * s;
+    p.centre = {cam.canvasOrigin().x + (r.x + r.width / 2) * u, top + (r.y + r.height / 2) * u};
+    p.width = r.width * u;
+    p.height = r.height * u;
     return p;
   };
   auto box = [&](const Placement& p, engine::Color fill, float radius) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "ad_test_support.h"
 #include "ads/ad_view_scene.h"
@@ -56,8 +58,10 @@ class BannerTest : public ::testing::Test {
   app::HeadlessGame game;
 };
 
-const AdRect kAtLoad{0, 840, 720, 50}, kCustom{0, 400, 720, 50}, kTop{0, 0, 720, 50},
-    kBottom{0, 1230, 720, 50};
+// In density-2 units of the 360 x 640 screen: y = 840 lies below the screen, so the loaded
+// banner is moved up until it sits wholly on the bottom edge.
+const AdRect kAtLoad{0, 590, 360, 50}, kCustom{0, 400, 360, 50}, kTop{0, 0, 360, 50},
+    kBottom{0, 590, 360, 50};
 
 TEST_F(BannerTest, HelperEnablesItAndTheStatusFollowsTheLoad) {
   EXPECT_EQ(status(), "783747");
@@ -73,6 +77,26 @@ TEST_F(BannerTest, HelperEnablesItAndTheStatusFollowsTheLoad) {
   auto r = strip();
   ads_test::clickAdScreen(game, r.x + 100, r.y + r.height / 2);
   EXPECT_EQ(status(), "Banner clicked.");
+}
+
+// What the player sees on the 720 x 1280 canvas (origin at the centre, y up): the strip fills the
+// bottom 100 units, the strip the level layouts keep clear, and the custom place is 800 down.
+TEST_F(BannerTest, OnTheCanvasTheLoadedBannerFillsTheBottomStripAndTheCustomPlaceIs800Down) {
+  enableAndLoad();
+  auto corners = [&] {
+    AdRect r = strip();
+    return std::pair{ads::adScreenToCanvas({r.x, r.y}),
+                     ads::adScreenToCanvas({r.x + r.width, r.y + r.height})};
+  };
+  auto [topLeft, bottomRight] = corners();
+  EXPECT_EQ(topLeft.x, -360);
+  EXPECT_EQ(topLeft.y, -540);
+  EXPECT_EQ(bottomRight.x, 360);
+  EXPECT_EQ(bottomRight.y, -640);
+  banner().ChangePosition();
+  std::tie(topLeft, bottomRight) = corners();
+  EXPECT_EQ(640 - topLeft.y, 800);
+  EXPECT_EQ(topLeft.y - bottomRight.y, 100);
 }
 
 TEST_F(BannerTest, InvalidBannerSaysSo) {

@@ -210,4 +210,27 @@ TEST_F(SimulatedAdsTest, CloseButtonDoesNothingBeforeTheCardListens) {
   EXPECT_TRUE(net.close(ad));
 }
 
+// A banner is kept wholly on the 360 x 640 screen, wherever it is asked to stand.
+TEST_F(SimulatedAdsTest, BannerIsMovedInToTheEdgeItWouldHangOver) {
+  struct Case {
+    platform::BannerSize size;
+    float x, y;
+    platform::AdRect want;
+  };
+  using platform::BannerSize;
+  for (const Case& c : {Case{BannerSize::Height50, 0, 840, {0, 590, 360, 50}},
+                        Case{BannerSize::Height50, 0, 400, {0, 400, 360, 50}},
+                        Case{BannerSize::Height50, 20, -30, {0, 0, 360, 50}},
+                        Case{BannerSize::Height90, 0, 600, {0, 550, 360, 90}},
+                        Case{BannerSize::Rectangle250, 200, 500, {60, 390, 300, 250}},
+                        Case{BannerSize::Rectangle250, 10, 20, {10, 20, 300, 250}}}) {
+    SimulatedAds net({.framesUntilLoaded = 1});
+    AdHandle ad = net.createBanner("1111111111111111_3333333333333333", c.size);
+    net.load(ad);
+    net.step(0.016f);
+    ASSERT_TRUE(net.showBannerAt(ad, c.x, c.y));
+    EXPECT_EQ(net.banners().at(0).rect, c.want) << c.x << ", " << c.y;
+  }
+}
+
 }  // namespace
