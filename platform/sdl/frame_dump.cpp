@@ -11,6 +11,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "platform/simulated_ads.h"
 
 namespace platform::sdl {
 
@@ -82,6 +83,21 @@ std::string stateDump(engine::Engine& engine, const RenderStats& stats, const Fr
   j["shown"] = std::move(shown);
   j["texts"] = std::move(texts);
   j["positions"] = std::move(positions);
+  // The simulated network's full-screen cards, top last, as the player sees them.
+  auto cards = nlohmann::json::array();
+  if (const auto* ads = dynamic_cast<const SimulatedAds*>(engine.services().find<AdSdk>())) {
+    for (const AdCard& c : ads->cards()) {
+      // The close button's centre as a canvas point, where a test clicks it.
+      const AdRect& b = c.closeButton;
+      float cx = (b.x + b.width / 2 - kAdScreenWidth / 2) * kAdScreenDensity;
+      float cy = (kAdScreenHeight / 2 - (b.y + b.height / 2)) * kAdScreenDensity;
+      cards.push_back({{"kind", c.kind == AdKind::RewardedVideo ? "video" : "interstitial"},
+                       {"takesInput", c.takesInput},
+                       {"closable", c.closable},
+                       {"close", {cx, cy}}});
+    }
+  }
+  j["adCards"] = std::move(cards);
   engine::Object* focused = engine.ui().focusedField();
   j["focusedField"] = focused ? nlohmann::json(focused->path()) : nlohmann::json(nullptr);
   // Invalid UTF-8 typed into a field must not stop a dump.

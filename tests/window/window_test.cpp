@@ -250,6 +250,12 @@ class Game {
   void release() { xdotool("mouseup 1"); }
   // A right click: pins a second finger there, or lifts the pinned one.
   void rightClickCanvas(float x, float y) { mouseAt(x, y, " click 3"); }
+  // `times` clicks at one point, `delayMs` apart, as a player tapping again and again.
+  void clickCanvasRepeatedly(float x, float y, int times, int delayMs) {
+    mouseAt(
+        x, y,
+        " click --repeat " + std::to_string(times) + " --delay " + std::to_string(delayMs) + " 1");
+  }
   void key(const std::string& keys) { xdotool("key --clearmodifiers " + keys); }
   void type(const std::string& text) { xdotool("type --delay 30 '" + text + "'"); }
   void focusWindow() { xdotool("windowfocus --sync " + window()); }
@@ -588,6 +594,75 @@ TEST_F(WindowTest, ANewcomersFirstMinutesAreKeptAcrossARestart) {
   EXPECT_EQ(level["texts"]["TopBar/LevelLabel"], "No.4");
   EXPECT_EQ(level["texts"]["TopBar/TipButton/Count"], "4");
   EXPECT_FALSE(shows(level, "GameMusic"));
+}
+
+// The interstitial in a real window. The success panel's next button is clicked again and again
+// just as the ad appears over it: none of those clicks is an ad click, and none reaches the
+// button under the card either. Once the card takes input a click on it is an ad click and its
+// close button closes it; then the game takes the click on next.
+TEST_F(WindowTest, NextClickedAsTheInterstitialAppearsIsNoAdClick) {
+  const char* scene = R"({"objects": [
+    {"name": "Background", "size": [720, 1280],
+     "image": {"shape": "rect", "color": "#cfe3f7", "blocksPointer": false}},
+    {"name": "Controller", "components": [
+      {"type": "GameControl", "fields": {"mark": "Tick", "cross": "Cross", "TruePanel": "TruePanel"}}]},
+    {"name": "Ads", "components": [
+      {"type": "LevelChecker", "fields": {"GC": "Controller", "o": "Ads"}},
+      {"type": "Helperofinter", "fields": {"inter": "Ads"}},
+      {"type": "Inter", "enabled": false, "fields": {"statusLabel": "Status", "lc": "Ads"}}]},
+    {"name": "Status", "text": ""},
+    {"name": "Yes", "position": [0, 250], "size": [280, 150],
+     "image": {"shape": "rect", "radius": 30, "color": "#3cc98a"}, "text": {"text": "Yes", "size": 56},
+     "button": {"click": "GameControl.AnsTrue"}},
+    {"name": "Tick", "shown": false, "size": [160, 160], "image": {"emoji": "✅"}},
+    {"name": "Cross", "shown": false, "size": [160, 160], "image": {"emoji": "❌"}},
+    {"name": "TruePanel", "shown": false, "size": [720, 1280],
+     "image": {"shape": "rect", "color": "#ffffffee"}, "components": [{"type": "ShowHide"}],
+     "children": [
+      {"name": "InterCheck", "components": [{"type": "CheckForInter", "fields": {"lc": "Ads"}}]},
+      {"name": "Next", "position": [0, -300], "size": [440, 130],
+       "image": {"shape": "rect", "radius": 65, "color": "#06d6a0"}, "text": {"text": "Next", "size": 50},
+       "button": {"click": "TruePanel:ShowHide.Hide"}}]}
+  ]})";
+  fs::path assets = dir_ / "assets";
+  fs::copy(fs::path(QM_TEST_DATA) / ".." / "window" / "data", assets, fs::copy_options::recursive);
+  std::ofstream(assets / "scenes" / "home.json") << scene;
+  // The stored level reads 0 on a fresh save, which asks for an interstitial; it loads at once.
+  Game game(XServer::get().display(), assets, dir_, {}, {"--set", "adNetwork.framesUntilLoaded=1"});
+  ASSERT_FALSE(game.dumpAfter(0).is_null()) << game.log();
+  ASSERT_FALSE(game.window().empty());
+  ASSERT_TRUE(game.clickObject("Yes"));
+  ASSERT_TRUE(game.waitUntil([](const Json& d) { return shows(d, "TruePanel"); })) << game.log();
+  Json up = game.dumpWhen([](const Json& d) { return !d["adCards"].empty(); });
+  ASSERT_FALSE(up["adCards"].empty()) << game.log();
+  ASSERT_FALSE(up["adCards"][0]["takesInput"].get<bool>()) << "the card appeared a moment ago";
+  const float nx = up["positions"]["TruePanel/Next"][0], ny = up["positions"]["TruePanel/Next"][1];
+
+  game.clickCanvasRepeatedly(nx, ny, 5, 40);
+  Json after = game.dumpNow();
+  ASSERT_FALSE(after["adCards"].empty());
+  EXPECT_FALSE(after["adCards"][0]["takesInput"].get<bool>())
+      << "every click came before the card listened";
+  EXPECT_TRUE(shows(after, "TruePanel")) << "no click reached next under the card";
+  EXPECT_EQ(game.log().find("Interstitial ad clicked."), std::string::npos) << game.log();
+
+  Json listening = game.dumpWhen([](const Json& d) {
+    return !d["adCards"].empty() && d["adCards"][0]["takesInput"].get<bool>();
+  });
+  ASSERT_TRUE(listening["adCards"][0]["closable"].get<bool>()) << "its close button is up";
+  game.clickCanvas(nx, ny);
+  game.dumpWhen([&](const Json&) {
+    return game.log().find("Interstitial ad clicked.") != std::string::npos;
+  });
+  EXPECT_NE(game.log().find("Interstitial ad clicked."), std::string::npos)
+      << "a click on a listening card is the ad's";
+  game.clickCanvas(listening["adCards"][0]["close"][0], listening["adCards"][0]["close"][1]);
+  ASSERT_TRUE(game.waitUntil([](const Json& d) { return d["adCards"].empty(); })) << game.log();
+  EXPECT_NE(game.log().find("Interstitial ad did close."), std::string::npos);
+  EXPECT_TRUE(shows(game.dumpNow(), "TruePanel"));
+  game.clickCanvas(nx, ny);
+  EXPECT_TRUE(game.waitUntil([](const Json& d) { return !shows(d, "TruePanel"); }))
+      << "with the card gone, next is the game's again";
 }
 
 }  // namespace
