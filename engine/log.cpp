@@ -48,19 +48,28 @@ class LogCapture::Sink : public spdlog::sinks::base_sink<std::mutex> {
     std::lock_guard lock(mutex_);
     return lines_;
   }
+  int count(const std::string& text, spdlog::level::level_enum level) {
+    std::lock_guard lock(mutex_);
+    int n = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i) n += levels_[i] == level && lines_[i] == text;
+    return n;
+  }
   void clear() {
     std::lock_guard lock(mutex_);
     lines_.clear();
+    levels_.clear();
   }
 
  protected:
   void sink_it_(const spdlog::details::log_msg& msg) override {
     lines_.emplace_back(msg.payload.begin(), msg.payload.end());
+    levels_.push_back(msg.level);
   }
   void flush_() override {}
 
  private:
   std::vector<std::string> lines_;
+  std::vector<spdlog::level::level_enum> levels_;  // the level of each line
 };
 
 LogCapture::LogCapture() : sink_(std::make_shared<Sink>()) {
@@ -83,6 +92,10 @@ std::vector<std::string> LogCapture::lines() const {
 int LogCapture::count(const std::string& text) const {
   auto all = sink_->lines();
   return static_cast<int>(std::count(all.begin(), all.end(), text));
+}
+
+int LogCapture::count(const std::string& text, spdlog::level::level_enum level) const {
+  return sink_->count(text, level);
 }
 
 void LogCapture::clear() {

@@ -28,8 +28,9 @@ class LogCapture {
   LogCapture& operator=(const LogCapture&) = delete;
 
   std::vector<std::string> lines() const;
-  // How many captured lines equal `text` exactly.
+  // How many captured lines equal `text` exactly; with `level`, only those written at it.
   int count(const std::string& text) const;
+  int count(const std::string& text, spdlog::level::level_enum level) const;
   bool contains(const std::string& text) const { return count(text) > 0; }
   void clear();
 

@@ -3,14 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
-#include <vector>
-
-#include <spdlog/sinks/base_sink.h>
 
 #include "app/headless_game.h"
 #include "core/game_control.h"
@@ -139,39 +133,10 @@ TEST_F(GameControlTest, RaisedCollisionRepeatsPanelButNotTheSound) {
   EXPECT_EQ(game.device.vibrations, 1);
 }
 
-// The lines at info level and above, as a player running with the default log level sees them.
-class InfoLines : public spdlog::sinks::base_sink<std::mutex> {
- public:
-  InfoLines() { set_level(spdlog::level::info); }
-  int count(const std::string& text) {
-    std::lock_guard lock(mutex_);
-    return static_cast<int>(std::count(lines_.begin(), lines_.end(), text));
-  }
-
- protected:
-  void sink_it_(const spdlog::details::log_msg& msg) override {
-    lines_.emplace_back(msg.payload.begin(), msg.payload.end());
-  }
-  void flush_() override {}
-
- private:
-  std::vector<std::string> lines_;
-};
-
 // A raised contact flag or a held shake (the verdict set again on every frame) ends the
 // countdown on every frame; the panel opens again each time, but the log says so once an
 // episode at info level and the repeats at trace.
 TEST_F(GameControlTest, AnEndRepeatedEveryFrameIsLoggedOnceAnEpisodeAtInfo) {
-  auto info = std::make_shared<InfoLines>();
-  auto& sinks = engine::log().sinks();
-  sinks.push_back(info);
-  struct Detach {
-    std::shared_ptr<InfoLines> sink;
-    ~Detach() {
-      auto& s = engine::log().sinks();
-      s.erase(std::remove(s.begin(), s.end(), sink), s.end());
-    }
-  } detach{info};
   game.run(1);
 
   const std::pair<const char*, bool> holds[] = {
@@ -179,7 +144,7 @@ TEST_F(GameControlTest, AnEndRepeatedEveryFrameIsLoggedOnceAnEpisodeAtInfo) {
   for (auto [how, verdict] : holds) {
     SCOPED_TRACE(std::string(how) + (verdict ? " true" : " false"));
     const std::string line = verdict ? "Passed" : "Should be ghayeb";
-    const int infoBefore = info->count(line);
+    const int infoBefore = log.count(line, spdlog::level::info);
     const int allBefore = log.count(line);
     for (int episode = 0; episode < 2; ++episode) {
       for (int frame = 0; frame < 200; ++frame) {
@@ -195,7 +160,8 @@ TEST_F(GameControlTest, AnEndRepeatedEveryFrameIsLoggedOnceAnEpisodeAtInfo) {
       game.object("TruePanel").setShown(false);
       game.run(1);  // an unset frame ends the episode
     }
-    EXPECT_EQ(info->count(line) - infoBefore, 2) << "once in each of the two episodes";
+    EXPECT_EQ(log.count(line, spdlog::level::info) - infoBefore, 2)
+        << "once in each of the two episodes";
     EXPECT_GT(log.count(line) - allBefore, 200) << "the repeats are still written, at trace";
   }
 }
