@@ -6,6 +6,12 @@ scripts/setup-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
+# The browser build, and headless Chromium with the web test's one npm package; ctest's Web.*
+# test plays it.
+scripts/setup-deps.sh chromium
+command -v npm >/dev/null || scripts/setup-deps.sh npm
+scripts/web.sh --build
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

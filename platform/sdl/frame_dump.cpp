@@ -1,6 +1,8 @@
 #include "platform/sdl/frame_dump.h"
 
+#ifndef __EMSCRIPTEN__
 #include <SDL2/SDL_image.h>
+#endif
 
 #include <csignal>
 #include <cstdlib>
@@ -41,6 +43,12 @@ bool replaceFile(const std::filesystem::path& tmp, const std::filesystem::path& 
 }  // namespace
 
 bool saveOutputPng(SDL_Renderer* renderer, const std::filesystem::path& file) {
+#ifdef __EMSCRIPTEN__
+  // The browser build has no PNG writer; its page can capture the canvas itself.
+  (void)renderer;
+  (void)file;
+  return false;
+#else
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
   std::unique_ptr<SDL_Surface, SurfaceDeleter> s(
@@ -52,6 +60,7 @@ bool saveOutputPng(SDL_Renderer* renderer, const std::filesystem::path& file) {
     return false;
   }
   return true;
+#endif
 }
 
 std::string stateDump(engine::Engine& engine, const RenderStats& stats, const FrameTimes& times,

@@ -3,9 +3,9 @@
 // shows what the previous one showed renders no text anew. Strings are wrapped to the width of
 // their object and their lines aligned as the text element says.
 
-#include <compare>
 #include <cstdint>
 #include <string>
+#include <tuple>
 
 #include "engine/widgets.h"
 #include "platform/sdl/fonts.h"
@@ -21,7 +21,11 @@ struct TextKey {
   bool bold = false;
   int wrapWidth = 0;  // pixels; 0 wraps only at line breaks
   engine::Align align = engine::Align::Center;
-  auto operator<=>(const TextKey&) const = default;
+  // Spelt out: the browser build's C++ library has no <=> for strings yet.
+  bool operator<(const TextKey& o) const {
+    return std::tie(text, pixelSize, rgba, bold, wrapWidth, align) <
+           std::tie(o.text, o.pixelSize, o.rgba, o.bold, o.wrapWidth, o.align);
+  }
 };
 
 class TextCache {

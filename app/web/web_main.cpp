@@ -1,0 +1,173 @@
+// The game in a web browser: the same game as on the desktop, with the browser's frame loop
+// (the page calls one frame at each display refresh), saved progress in a folder that the page
+// keeps in IndexedDB, and a state dump that the page exposes (window.quillmaze.state()) for
+// tests and for anyone curious.
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "ads/ad_network.h"
+#include "app/desktop/preflight.h"
+#include "app/options.h"
+#include "app/register_types.h"
+#include "app/settings.h"
+#include "app/systems.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/registry.h"
+#include "engine/save_scheduler.h"
+#include "engine/store.h"
+#include "platform/save_file.h"
+#include "platform/sdl/accelerometer.h"
+#include "platform/sdl/desktop_device.h"
+#include "platform/sdl/fonts.h"
+#include "platform/sdl/frame_dump.h"
+#include "platform/sdl/input_pump.h"
+#include "platform/sdl/library.h"
+#include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/renderer.h"
+#include "platform/sdl/window.h"
+#include "platform/simulated_ads.h"
+#include "platform/web/browser.h"
+
+namespace {
+
+namespace sdl = platform::sdl;
+namespace web = platform::web;
+
+constexpr double kMaxStep = 0.1;  // a hidden tab's long gap counts as this much
+const std::filesystem::path kAssets = "/assets";
+
+// Everything that lives as long as the page, made in this order and destroyed in reverse.
+struct WebGame {
+  std::unique_ptr<sdl::Library> library;
+  std::unique_ptr<sdl::Fonts> fonts;
+  engine::Registry registry;
+  engine::Store store;
+  app::Settings settings;
+  platform::SimulatedAds ads;
+  std::unique_ptr<sdl::DesktopDevice> device;
+  std::unique_ptr<sdl::MixerAudio> audio;
+  std::unique_ptr<engine::Engine> engine;
+  std::unique_ptr<sdl::Window> window;
+  std::unique_ptr<sdl::SceneRenderer> renderer;
+  std::unique_ptr<sdl::Accelerometer> accelerometer;
+  std::unique_ptr<sdl::InputPump> input;
+  double last = -1;
+  int persistedSaves = 0;
+  std::string state;  // the last state dump handed to the page
+};
+
+std::unique_ptr<WebGame> game;
+bool failed = false;
+
+void fail(const std::string& message) {
+  std::fprintf(stderr, "quillmaze: %s\n", message.c_str());
+  failed = true;
+  emscripten_cancel_main_loop();
+}
+
+// Made on the first frame after the save folder has been read back from IndexedDB.
+void start() {
+  auto g = std::make_unique<WebGame>();
+  std::string error;
+  app::Options options;
+  auto settings = app::loadSettings(options, error);
+  if (!settings) return fail(error);
+  g->library = sdl::Library::start(sdl::Library::Video::Needed, error);
+  if (!g->library) return fail(error);
+  g->fonts = sdl::Fonts::open(sdl::FontFiles{}, error);
+  if (!g->fonts) return fail(error);
+  g->settings = *settings;
+  g->ads.configure(g->settings.adNetwork);
+  app::registerAllTypes(g->registry);
+  g->device = std::make_unique<sdl::DesktopDevice>();
+  g->audio = sdl::MixerAudio::open(kAssets / "sounds", error);
+  if (!g->audio) return fail(error);
+  g->engine = std::make_unique<engine::Engine>(g->registry, g->store, *g->device, *g->audio);
+  engine::Engine& engine = *g->engine;
+  app::installSystems(engine);
+  ads::installSimulatedAds(engine, g->ads);
+  app::provideSettings(engine.services(), g->settings);
+
+  auto scenes = app::gameScenes(kAssets);
+  for (const auto& s : scenes) engine.addScene(s.name, s.file);
+  app::Preflight checked;
+  if (auto problem = app::preflight(engine, scenes, *g->audio, *g->fonts, checked))
+    return fail(*problem);
+
+  auto saver = std::make_unique<engine::SaveScheduler>(
+      g->store, platform::SaveFile(std::filesystem::path(web::kSaveFolder) / "progress.save"));
+  saver->load();
+  engine.setSaveScheduler(std::move(saver));
+  g->persistedSaves = engine.saveScheduler()->saves();
+
+  g->window = sdl::Window::open("Quillmaze", /*fullscreen=*/false, error);
+  if (!g->window) return fail(error);
+  g->renderer = std::make_unique<sdl::SceneRenderer>(g->window->renderer(), *g->fonts);
+  g->accelerometer = sdl::Accelerometer::open();
+  g->input = std::make_unique<sdl::InputPump>(*g->window, engine, g->accelerometer.get());
+  engine.setScene(std::move(checked.home));
+  game = std::move(g);
+  engine::log().info("The game is running in the browser");
+}
+
+void persistIfSaved() {
+  auto* saver = game->engine->saveScheduler();
+  if (saver->saves() == game->persistedSaves) return;
+  game->persistedSaves = saver->saves();
+  web::persistSaveFolder();
+}
+
+void frame() {
+  if (failed) return;
+  if (!game) {
+    if (web::saveFolderReady()) start();
+    return;
+  }
+  WebGame& g = *game;
+  double now = emscripten_get_now() / 1000;
+  double dt = g.last < 0 ? 1.0 / 60 : std::clamp(now - g.last, 0.0, kMaxStep);
+  g.last = now;
+
+  g.input->poll();
+  int width = 0, height = 0;
+  g.window->drawableSize(width, height);
+  if (width > 0 && height > 0) g.engine->setWindowSize(width, height);
+  g.device->update(now, width, height);
+  g.engine->step(static_cast<float>(dt));
+  g.input->afterStep();
+  if (const auto& fatal = g.engine->fatalError()) return fail(*fatal);
+  persistIfSaved();
+  g.renderer->draw(*g.engine, g.device->viewShake(g.engine->camera().scale()), &g.ads);
+  SDL_RenderPresent(g.window->renderer());
+}
+
+}  // namespace
+
+extern "C" {
+
+// The state dump of the latest frame, as JSON text; the page's quillmaze.state() parses it.
+EMSCRIPTEN_KEEPALIVE const char* qm_web_state() {
+  if (!game) return failed ? "{\"failed\": true}" : "{\"starting\": true}";
+  game->state = sdl::stateDump(*game->engine, game->renderer->stats(), {}, game->engine->frame());
+  return game->state.c_str();
+}
+
+// The page is being hidden or closed: save now and write through to IndexedDB.
+EMSCRIPTEN_KEEPALIVE void qm_web_flush() {
+  if (!game) return;
+  game->engine->saveScheduler()->flush();
+  persistIfSaved();
+}
+}
+
+int main() {
+  web::mountSaveFolder();
+  emscripten_set_main_loop(frame, 0, /*simulate_infinite_loop=*/1);
+  return 0;
+}

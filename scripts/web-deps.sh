@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Builds the libraries of the browser build with Emscripten, from Debian's own source packages
+# (nothing else can be downloaded here): zlib, libpng, FreeType, HarfBuzz, SDL2, SDL2_ttf,
+# SDL2_mixer and Box2D, plus the header-only nlohmann-json, spdlog and fmt copied from Debian's
+# -dev packages. The result is kept in a cache folder outside the build, keyed by the versions
+# below and this script, so a second build reuses it.
+#   scripts/web-deps.sh            prints the prefix folder (include/, lib/) on its last line
+# QM_WEB_CACHE overrides the cache folder (default: ~/.cache/quillmaze-web).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+# Exact source versions: Debian's archive keeps these, while its security suite may not keep
+# the source of every update.
+sources=(
+  "zlib=1:1.2.13.dfsg-1"
+  "libpng1.6=1.6.39-2+deb12u5"
+  "freetype=2.12.1+dfsg-5+deb12u4"
+  "harfbuzz=6.0.0+dfsg-3"
+  "libsdl2=2.26.5+dfsg-1"
+  "libsdl2-ttf=2.20.1+dfsg-2"
+  "libsdl2-mixer=2.6.2+dfsg-2"
+  "box2d=2.4.1-3"
+)
+
+scripts/setup-deps.sh emscripten dpkg-dev nodejs >&2
+export NODE_PATH=/usr/share/nodejs  # emcc's optimiser needs Debian's acorn
+
+key=$( (printf '%s\n' "${sources[@]}"; emcc --version | head -1; cat "$0") | sha256sum | cut -c1-16)
+cache=${QM_WEB_CACHE:-$HOME/.cache/quillmaze-web}
+prefix=$cache/deps-$key
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+# apt-get source needs the deb-src lines of the mirror that apt already uses.
+if ! apt-get source --download-only --print-uris zlib >/dev/null 2>&1; then
+  echo "Adding deb-src lines for apt's mirror" >&2
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed -i 's/^Types: deb$/Types: deb deb-src/' /etc/apt/sources.list.d/debian.sources
+  fi
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list > /etc/apt/sources.list.d/quillmaze-src.list
+  fi
+  apt-get update -qq
+fi
+
+work=$cache/work-$key
+rm -rf "$work" "$prefix"
+mkdir -p "$work/src" "$prefix/include" "$prefix/lib"
+jobs=$(nproc 2>/dev/null || echo 2)
+
+step() { echo "== $* ($(date +%T))" >&2; }
+
+fetch() {  # PACKAGE=VERSION -> unpacked source folder, on stdout
+  local spec=$1 name=${1%%=*}
+  (cd "$work/src" && apt-get source -qq --download-only "$spec" >&2 &&
+     dpkg-source --no-check -x "$(ls "${name}"_*.dsc | head -1)" "$name" >/dev/null)
+  echo "$work/src/$name"
+}
+
+cmake_build() {  # SOURCE_DIR NAME [cmake options...]
+  local src=$1 name=$2
+  shift 2
+  emcmake cmake -S "$src" -B "$work/build-$name" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$work/$name.configure.log" 2>&1 ||
+    { tail -30 "$work/$name.configure.log" >&2; exit 1; }
+  cmake --build "$work/build-$name" -j "$jobs" >"$work/$name.build.log" 2>&1 ||
+    { tail -30 "$work/$name.build.log" >&2; exit 1; }
+  cmake --install "$work/build-$name" >/dev/null
+}
+
+step zlib
+src=$(fetch "${sources[0]}")
+# Debian's zlib source lacks the Windows resources that its CMake build lists; its own
+# configure script needs none.
+(cd "$src" && emconfigure ./configure --static --prefix="$prefix" >"$work/zlib.configure.log" 2>&1 &&
+   emmake make -j "$jobs" install >"$work/zlib.build.log" 2>&1) ||
+  { tail -30 "$work/zlib.configure.log" "$work/zlib.build.log" >&2; exit 1; }
+
+step libpng
+src=$(fetch "${sources[1]}")
+cmake_build "$src" libpng -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+  -DZLIB_ROOT="$prefix" -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
+
+step freetype
+src=$(fetch "${sources[2]}")
+cmake_build "$src" freetype -DFT_REQUIRE_PNG=ON -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+  -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_HARFBUZZ=ON \
+  -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
+  -DPNG_LIBRARY="$prefix/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$prefix/include"
+
+step harfbuzz
+src=$(fetch "${sources[3]}")
+cmake_build "$src" harfbuzz -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_HAVE_GLIB=OFF \
+  -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF -DHB_BUILD_UTILS=OFF -DHB_BUILD_TESTS=OFF \
+  -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
+
+step SDL2
+src=$(fetch "${sources[4]}")
+cmake_build "$src" sdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+
+step SDL2_ttf
+src=$(fetch "${sources[5]}")
+cmake_build "$src" sdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF \
+  -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
+  -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2" \
+  -Dharfbuzz_DIR="$prefix/lib/cmake/harfbuzz"
+
+step SDL2_mixer
+src=$(fetch "${sources[6]}")
+cmake_build "$src" sdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
+  -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
+  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON \
+  -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+
+step Box2D
+src=$(fetch "${sources[7]}")
+cmake_build "$src" box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+
+step headers
+cp -r /usr/include/nlohmann /usr/include/spdlog /usr/include/fmt "$prefix/include/"
+
+rm -rf "$work"
+touch "$prefix/.complete"
+step done
+echo "$prefix"

@@ -1,0 +1,134 @@
+// Plays the browser build in headless Chromium, on a phone-sized screen with touch, from a fresh
+// save: closes the daily gift, opens level 1 from the level menu, plays level 1's solution (from
+// its level file) with real touch events, checks the success panel in the page's state dump,
+// goes on to level 2, reloads the page and finds level 2 unlocked.
+//   node play_level1.mjs BUILD_WEB_DIR ASSETS_DIR [SCREENSHOT.png]
+// Exits 0 when every check holds, 1 naming the first that failed, 77 when there is no build.
+import { chromium } from 'playwright-core';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+
+const [webArg, assetsDir, screenshot] = process.argv.slice(2);
+const webDir = webArg && path.resolve(webArg);
+if (!webDir || !fs.existsSync(path.join(webDir, 'quillmaze.wasm'))) {
+  console.log(`no browser build in ${webDir}: skipped`);
+  process.exit(77);
+}
+
+function fail(what) {
+  console.log(`FAILED: ${what}`);
+  console.log('web: 0 passed, 1 failed');
+  process.exit(1);
+}
+
+// The page and its files, from the loopback address only.
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream' };
+const server = http.createServer((req, res) => {
+  const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+  const file = path.join(webDir, name === '/' ? 'index.html' : path.normalize(name));
+  if (!file.startsWith(webDir + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+// Chromium from the PATH (or $CHROMIUM); users' browsers live in other places than Debian's.
+let executablePath = process.env.CHROMIUM;
+if (!executablePath) {
+  try { executablePath = execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser']).toString().trim(); }
+  catch { fail('no chromium on the PATH (set CHROMIUM)'); }
+}
+const browser = await chromium.launch({
+  executablePath,
+  args: ['--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
+});
+let exitCode = 0;
+try {
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+  });
+  const page = await context.newPage();
+  const logs = [];
+  page.on('console', (m) => logs.push(m.text()));
+  page.on('pageerror', (e) => logs.push(`page error: ${e.message}`));
+
+  const state = () => page.evaluate(() => window.quillmaze.state());
+  const waitFor = async (what, test, seconds = 60) => {
+    const end = Date.now() + seconds * 1000;
+    let s;
+    while (Date.now() < end) {
+      try { s = await state(); } catch { s = undefined; }
+      if (s && !s.starting && test(s)) return s;
+      if (s && s.failed) break;
+      await page.waitForTimeout(100);
+    }
+    console.log(logs.join('\n'));
+    fail(`${what}; the page's state: ${JSON.stringify(s && { scene: s.scene, shown: s.shown }).slice(0, 2000)}`);
+  };
+  const shown = (s, name) => s.shown.some((p) => p === name || p.endsWith('/' + name));
+  // A real touch at the object's centre: canvas units (origin at the centre, y up) through the
+  // game's letterbox (drawable pixels, origin at the bottom left) to the page's CSS pixels.
+  const tap = async (name) => {
+    const s = await state();
+    const key = Object.keys(s.positions).find((p) => p === name || p.endsWith('/' + name));
+    if (!key) fail(`nothing shown is named ${name}`);
+    const [x, y] = s.positions[key];
+    const c = s.canvas, h = s.window.height;
+    const box = await page.locator('#canvas').boundingBox();
+    const ratio = s.window.width / box.width;
+    const px = ((x + 360) * c.scale + c.x) / ratio + box.x;
+    const py = (h - ((y + 640) * c.scale + c.y)) / ratio + box.y;
+    await page.touchscreen.tap(px, py);
+    await page.waitForTimeout(150);
+  };
+
+  await page.goto(url);
+  let s = await waitFor('the home screen with the daily gift on a fresh save',
+                        (s) => s.scene === 'Home' && shown(s, 'DailyGiftPanel'));
+  if (s.window.height <= s.window.width) fail(`the canvas is not portrait: ${s.window.width} x ${s.window.height}`);
+  await tap('DailyGiftPanel/Card/Later');
+  await waitFor('the gift panel closed', (s) => !shown(s, 'DailyGiftPanel'));
+  await tap('Home/Play');
+  await waitFor('the level menu', (s) => shown(s, 'LevelsMenu'));
+  await tap('L1');
+  await waitFor('level 1', (s) => s.scene === 'Game Scene' && shown(s, 'Level1'));
+
+  const level = JSON.parse(fs.readFileSync(path.join(assetsDir, 'scenes/levels/level01.json'), 'utf8'));
+  for (const line of level.solution) {
+    const m = /^tap (\S+)$/.exec(line);
+    if (!m) fail(`level 1's solution has a step this test cannot play: ${line}`);
+    await tap(m[1]);
+  }
+  await waitFor('the success panel after level 1', (s) => shown(s, 'TruePanel'), 20);
+  if (screenshot) await page.screenshot({ path: screenshot });
+
+  // Next leads on to level 2, which is what the save keeps.
+  await tap('TruePanel/Card/Next');
+  await waitFor('level 2 after Next', (s) => shown(s, 'Level2'), 20);
+  // Progress outlives the page: the saved folder is kept in IndexedDB.
+  await page.waitForTimeout(1500);
+  await page.reload();
+  await waitFor('the home screen after a reload', (s) => s.scene === 'Home');
+  s = await state();
+  if (shown(s, 'DailyGiftPanel')) await tap('DailyGiftPanel/Card/Later');
+  await tap('Home/Play');
+  s = await waitFor('the level menu after a reload', (s) => shown(s, 'LevelsMenu'));
+  if (shown(s, 'Lock2')) fail('level 2 is still locked after the reload: the progress was lost');
+  if (!shown(s, 'Lock3')) fail('level 3 is not locked after the reload');
+  console.log('web: 1 passed, 0 failed');
+} catch (e) {
+  console.log(`FAILED: ${e.stack || e}`);
+  exitCode = 1;
+} finally {
+  await browser.close();
+  server.close();
+}
+process.exit(exitCode);
