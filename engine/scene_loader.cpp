@@ -1,15 +1,14 @@
 #include "engine/scene_loader.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <set>
-#include <sstream>
 
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "engine/template_expander.h"
 #include "engine/word_layout.h"
+#include "platform/read_file.h"
 
 namespace engine {
 
@@ -43,14 +42,22 @@ struct Where {
   }
 };
 
-Json parseFile(const std::filesystem::path& path, const std::string& label) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw LoadFault{label + ": cannot be read"};
-  std::stringstream ss;
-  ss << in.rdbuf();
+// JSON nested deeper than this is refused while parsing, before anything recursive walks it.
+// Objects nest two JSON levels a generation, so this is well above kMaxObjectDepth.
+constexpr int kMaxJsonDepth = 256;
+
+Json parseJson(const std::string& text, const std::string& label) {
+  // The parser itself is iterative; the callback only watches the depth.
+  auto watchDepth = [&label](int depth, Json::parse_event_t, Json&) {
+    if (depth > kMaxJsonDepth)
+      throw LoadFault{label + ": JSON nested deeper than " + std::to_string(kMaxJsonDepth) +
+                      " levels"};
+    return true;
+  };
   try {
-    return Json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
+    return Json::parse(text, watchDepth, true, /*ignore_comments=*/true);
+  } catch (const Json::exception& e) {
+    // Parse errors, and numbers too large for a double (out_of_range).
     throw LoadFault{label + ": malformed JSON: " + e.what()};
   }
 }
@@ -60,6 +67,24 @@ Json expanded(const Json& file, const std::string& label, const std::filesystem:
   auto e = expandTemplates(file, label, dir);
   if (!e.error.empty()) throw LoadFault{e.error};
   return std::move(e.tree);
+}
+
+std::string readSceneFile(const std::filesystem::path& path, const std::string& label) {
+  std::string bytes;
+  auto read = platform::readRegularFile(path, kMaxSceneFileBytes, bytes);
+  if (read.status != platform::FileRead::Status::Ok)
+    throw LoadFault{label + ": " + platform::describe(read, kMaxSceneFileBytes)};
+  return bytes;
+}
+
+// Why an include names no file under the scenes folder, or empty when it does.
+std::string includeProblem(const std::string& rel) {
+  if (rel.empty()) return "names no file";
+  std::filesystem::path p(rel);
+  if (p.is_absolute()) return "is an absolute path; name a file under the scenes folder";
+  for (const auto& part : p)
+    if (part == "..") return "leaves the scenes folder through \"..\"";
+  return {};
 }
 
 float number(const Json& j, const Where& w) {
@@ -139,7 +164,7 @@ class Loader : public RefResolver {
     if (!objects.is_array()) w.at("objects").fail("expected an array");
     std::set<std::string> names;
     for (std::size_t i = 0; i < objects.size(); ++i) {
-      auto o = build(objects[i], w.at("objects").at(i), nullptr);
+      auto o = build(objects[i], w.at("objects").at(i), nullptr, 1);
       if (!names.insert(o->name()).second)
         w.at("objects").at(i).fail("duplicate name \"" + o->name() + "\" among siblings");
       scene_.addRoot(std::move(o));
@@ -175,9 +200,11 @@ class Loader : public RefResolver {
   }
 
  private:
-  std::unique_ptr<Object> build(const Json& j, const Where& w, Object* parent) {
+  std::unique_ptr<Object> build(const Json& j, const Where& w, Object* parent, int depth) {
     object(j, w);
-    if (j.contains("include")) return include(j, w, parent);
+    if (depth > kMaxObjectDepth)
+      w.fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    if (j.contains("include")) return include(j, w, parent, depth);
     onlyKeys(
         j, w,
         {"name", "tag", "shown", "position", "rotation", "scale", "size", "image", "text", "button",
@@ -217,13 +244,13 @@ class Loader : public RefResolver {
     std::set<std::string> names;
     if (j.contains("words")) {
       if (j.contains("text")) w.at("text").fail("an object with \"words\" draws no text itself");
-      words(j["words"], w.at("words"), *self, names);
+      words(j["words"], w.at("words"), *self, names, depth + 1);
     }
     if (j.contains("children")) {
       const Json& children = j["children"];
       if (!children.is_array()) w.at("children").fail("expected an array");
       for (std::size_t i = 0; i < children.size(); ++i) {
-        auto child = build(children[i], w.at("children").at(i), self);
+        auto child = build(children[i], w.at("children").at(i), self, depth + 1);
         if (!names.insert(child->name()).second)
           w.at("children").at(i).fail("duplicate name \"" + child->name() + "\" among siblings");
         self->addChild(std::move(child));
@@ -234,8 +261,10 @@ class Loader : public RefResolver {
 
   // A sentence set as the text font sets it, every word (or named piece) an object of its own
   // under `parent`: plain words are named Word1, Word2, ... by their place in the sentence; a
-  // piece given as an object keeps its name and whatever else it carries.
-  void words(const Json& j, const Where& w, Object& parent, std::set<std::string>& names) {
+  // piece given as an object keeps its name and whatever else it carries. `depth` is the
+  // pieces' own, a generation below `parent`.
+  void words(const Json& j, const Where& w, Object& parent, std::set<std::string>& names,
+             int depth) {
     object(j, w);
     onlyKeys(j, w, {"pieces", "size", "color", "bold", "align"});
     if (!j.contains("pieces")) w.fail("missing \"pieces\", the sentence's words in order");
@@ -278,7 +307,7 @@ class Loader : public RefResolver {
       if (sentence[i].entry) {
         Json entry = *sentence[i].entry;
         entry.erase("text");
-        o = build(entry, sentence[i].where, &parent);
+        o = build(entry, sentence[i].where, &parent, depth);
       } else {
         o = std::make_unique<Object>(scene_, "Word" + std::to_string(i + 1));
       }
@@ -294,18 +323,25 @@ class Loader : public RefResolver {
     }
   }
 
-  std::unique_ptr<Object> include(const Json& j, const Where& w, Object* parent) {
+  // The included object stands where the include does, at the same depth.
+  std::unique_ptr<Object> include(const Json& j, const Where& w, Object* parent, int depth) {
     onlyKeys(j, w, {"include", "notes"});
     std::string rel = text(j["include"], w.at("include"));
+    if (auto problem = includeProblem(rel); !problem.empty())
+      w.at("include").fail("include \"" + rel + "\" " + problem);
+    if (++includes_ > kMaxIncludes)
+      w.at("include").fail("include \"" + rel + "\" is one more than the " +
+                           std::to_string(kMaxIncludes) + " a scene may have");
     std::filesystem::path path = baseDir_ / rel;
-    if (++depth_ > 8) w.fail("includes nested too deep");
-    Json file = expanded(parseFile(path, path.string()), path.string(), path.parent_path());
+    if (++includeDepth_ > 8) w.fail("includes nested too deep");
+    Json file = expanded(parseJson(readSceneFile(path, path.string()), path.string()),
+                         path.string(), path.parent_path());
     Where fw{path.string(), ""};
     object(file, fw);
     onlyKeys(file, fw, {"object", "solution", "wrong", "notes"});
     if (!file.contains("object")) fw.fail("missing \"object\"");
-    auto o = build(file["object"], fw.at("object"), parent);
-    --depth_;
+    auto o = build(file["object"], fw.at("object"), parent, depth);
+    --includeDepth_;
     return o;
   }
 
@@ -517,7 +553,8 @@ class Loader : public RefResolver {
     Where where;
   };
   std::vector<PendingRef> refs_;
-  int depth_ = 0;
+  int includeDepth_ = 0;
+  int includes_ = 0;
 };
 
 }  // namespace
@@ -527,12 +564,7 @@ LoadedScene loadSceneFromText(Engine& engine, const std::string& source, const s
   LoadedScene result;
   auto scene = std::make_unique<Scene>(engine, sceneName);
   try {
-    Json root;
-    try {
-      root = Json::parse(source, nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
-      throw LoadFault{label + ": malformed JSON: " + e.what()};
-    }
+    Json root = parseJson(source, label);
     Loader loader(engine, *scene, baseDir);
     loader.loadRoot(expanded(root, label, baseDir), Where{label, ""});
     result.scene = std::move(scene);
@@ -546,11 +578,11 @@ LoadedScene loadSceneFromText(Engine& engine, const std::string& source, const s
 
 LoadedScene loadSceneFromFile(Engine& engine, const std::filesystem::path& file,
                               const std::string& sceneName) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {nullptr, file.string() + ": cannot be read"};
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return loadSceneFromText(engine, ss.str(), file.string(), sceneName, file.parent_path());
+  std::string bytes;
+  auto read = platform::readRegularFile(file, kMaxSceneFileBytes, bytes);
+  if (read.status != platform::FileRead::Status::Ok)
+    return {nullptr, file.string() + ": " + platform::describe(read, kMaxSceneFileBytes)};
+  return loadSceneFromText(engine, bytes, file.string(), sceneName, file.parent_path());
 }
 
 }  // namespace engine

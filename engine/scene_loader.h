@@ -6,6 +6,11 @@
 //
 // A bad file is refused whole with one message: the file, the JSON pointer of the fault, and
 // what is wrong. Nothing half-loads.
+//
+// Limits, so that no file can hang, swamp or crash the game: every file is a regular file of at
+// most kMaxSceneFileBytes, read without blocking; an include names a file under the including
+// file's folder (no absolute path, no ".."), at most kMaxIncludes of them a scene; objects nest at
+// most kMaxObjectDepth deep, includes counted where they stand.
 
 #include <filesystem>
 #include <memory>
@@ -16,6 +21,10 @@
 namespace engine {
 
 class Engine;
+
+inline constexpr std::size_t kMaxSceneFileBytes = 8 * 1024 * 1024;
+inline constexpr int kMaxIncludes = 1024;  // the game scene has 120
+inline constexpr int kMaxObjectDepth = 64;
 
 struct LoadedScene {
   std::unique_ptr<Scene> scene;  // null on failure

@@ -91,7 +91,7 @@ TEST(SceneLoader, MissingFileIsNamed) {
   app::HeadlessGame game;
   auto error = game.load("/nonexistent/scene.json");
   ASSERT_TRUE(error);
-  EXPECT_EQ(*error, "/nonexistent/scene.json: cannot be read");
+  EXPECT_EQ(*error, "/nonexistent/scene.json: cannot be read (No such file or directory)");
 }
 
 }  // namespace
