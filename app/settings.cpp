@@ -5,20 +5,26 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/services.h"
+#include "engine/utf8.h"
+#include "platform/read_file.h"
 
 namespace app {
 
 namespace {
 
 using Json = nlohmann::json;
+
+// Far more than any settings file needs; a bigger one is not a settings file.
+constexpr std::size_t kMaxSettingsFileBytes = 1024 * 1024;
 // Applies one value; returns what is wrong with it, or an empty text.
 using Setter = std::function<std::string(Settings&, const Json&)>;
 
@@ -28,8 +34,9 @@ struct Key {
   Setter set;
 };
 
+// Text that reached us may not be UTF-8 (a --set value is raw bytes); it is shown, not refused.
 std::string inQuotes(const std::string& s) {
-  return Json(s).dump();
+  return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 template <class F>
@@ -37,6 +44,7 @@ Setter textKey(F assign, bool (*valid)(const std::string&) = nullptr, std::strin
   return [assign, valid, rule](Settings& s, const Json& j) -> std::string {
     if (!j.is_string()) return "expected a text";
     auto value = j.get<std::string>();
+    if (!engine::isWellFormedUtf8(value)) return "expected UTF-8 text, got " + inQuotes(value);
     if (valid && !valid(value)) return inQuotes(value) + " is not " + rule;
     assign(s, value);
     return {};
@@ -97,6 +105,7 @@ const std::vector<Key>& keys() {
          const std::string rule = "expected \"always\", \"never\" or \"rate\"";
          if (!j.is_string()) return rule;
          auto v = j.get<std::string>();
+         if (!engine::isWellFormedUtf8(v)) return rule + ", got " + inQuotes(v);
          if (v == "always")
            s.adNetwork.fill = Fill::Always;
          else if (v == "never")
@@ -153,16 +162,48 @@ std::string applyObject(Settings& s, const Json& object, const std::string& pref
   return {};
 }
 
+// The key whose value the parser was reading, as "group.key", from the keys it has passed;
+// a number too large for a double is refused by the parser before any key sees it.
+class KeyTracker {
+ public:
+  bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
+    if (event == Json::parse_event_t::key && depth >= 1) {
+      path_.resize(static_cast<std::size_t>(depth));
+      path_.back() = parsed.is_string() ? parsed.get<std::string>() : std::string();
+    }
+    if (depth > kMaxDepth) throw std::length_error("nested too deep");
+    return true;
+  }
+  std::string current() const {
+    std::string out;
+    for (const auto& k : path_) out += (out.empty() ? "" : ".") + k;
+    return out;
+  }
+
+ private:
+  // Settings nest two levels; anything far deeper is not a settings file.
+  static constexpr int kMaxDepth = 32;
+  std::vector<std::string> path_;
+};
+
 std::string applyFile(Settings& s, const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return file + ": cannot be read";
-  std::stringstream ss;
-  ss << in.rdbuf();
+  std::string bytes;
+  auto read = platform::readRegularFile(file, kMaxSettingsFileBytes, bytes);
+  if (read.status != platform::FileRead::Status::Ok)
+    return file + ": " + platform::describe(read, kMaxSettingsFileBytes);
   Json root;
+  auto tracker = std::make_shared<KeyTracker>();
   try {
-    root = Json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
+    root = Json::parse(
+        bytes, [tracker](int d, Json::parse_event_t e, Json& j) { return (*tracker)(d, e, j); },
+        true, /*ignore_comments=*/true);
+  } catch (const Json::out_of_range& e) {
+    std::string key = tracker->current();
+    return file + (key.empty() ? "" : ": key \"" + key + "\"") + ": " + e.what();
+  } catch (const Json::exception& e) {
     return file + ": malformed JSON: " + e.what();
+  } catch (const std::length_error&) {
+    return file + ": malformed JSON: nested too deep";
   }
   if (!root.is_object()) return file + ": expected an object of settings";
   return applyObject(s, root, "", file);

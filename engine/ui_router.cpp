@@ -6,6 +6,7 @@
 #include "engine/component.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
+#include "engine/utf8.h"
 
 namespace engine {
 
@@ -28,15 +29,6 @@ Object* topmost(Scene& scene, Vec2 p, bool (*eligible)(const Object&),
 
 void showFieldText(const InputField& field) {
   if (auto* t = field.textObject.get(); t && t->text) t->text->text = field.text;
-}
-
-// Length of the UTF-8 sequence a lead byte starts, or 0 for a byte that cannot lead one.
-std::size_t sequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead >> 5) == 0x6) return 2;
-  if ((lead >> 4) == 0xE) return 3;
-  if ((lead >> 3) == 0x1E) return 4;
-  return 0;
 }
 
 }  // namespace
@@ -150,19 +142,12 @@ void UiRouter::runDrag(Scene&) {
 void appendTyped(std::string& text, const std::string& typed, std::size_t maxBytes) {
   std::size_t i = 0;
   while (i < typed.size()) {
+    std::size_t n = utf8SequenceAt(typed, i);
+    if (n == 0) {  // not well-formed: not text, skip the byte
+      ++i;
+      continue;
+    }
     auto lead = static_cast<unsigned char>(typed[i]);
-    std::size_t n = sequenceLength(lead);
-    if (n == 0 || i + n > typed.size()) {  // a stray byte: not text, skip it
-      ++i;
-      continue;
-    }
-    bool valid = true;
-    for (std::size_t k = 1; k < n; ++k)
-      if ((static_cast<unsigned char>(typed[i + k]) >> 6) != 0x2) valid = false;
-    if (!valid) {
-      ++i;
-      continue;
-    }
     if (n == 1 && (lead < 0x20 || lead == 0x7F)) {  // control characters are not typed text
       ++i;
       continue;

@@ -62,7 +62,8 @@ class UiRouter {
 // centred on its world position).
 bool rectContains(const Object& o, Vec2 canvasPoint);
 
-// Appends typed UTF-8 to a field's text, dropping control characters and stopping at the
+// Appends typed UTF-8 to a field's text, dropping control characters and every byte that is not
+// part of well-formed UTF-8 (engine/utf8.h), and stopping at the
 // field's limit without cutting a character in two; removes one character for backspace.
 void appendTyped(std::string& text, const std::string& typed, std::size_t maxBytes);
 void removeLastCharacter(std::string& text);

@@ -6,6 +6,7 @@
 #include "app/headless_game.h"
 #include "core/game_control.h"
 #include "engine/ui_router.h"
+#include "engine/utf8.h"
 
 namespace {
 
@@ -128,6 +129,45 @@ TEST(TypedText, OddBytesNeverBreakTheField) {
   std::string cut = "\xe2\x82";
   engine::removeLastCharacter(cut);
   EXPECT_EQ(cut, "");
+}
+
+// Only well-formed UTF-8 (RFC 3629) reaches a field: each ill-formed sequence is dropped whole,
+// byte by byte, and what stands around it is kept.
+TEST(TypedText, OnlyWellFormedUtf8IsStored) {
+  struct Case {
+    const char* what;
+    std::string typed;
+    bool wellFormed;
+  };
+  const Case cases[] = {
+      {"ASCII", "a", true},
+      {"U+0080", "\xc2\x80", true},
+      {"U+07FF", "\xdf\xbf", true},
+      {"U+0800", "\xe0\xa0\x80", true},
+      {"U+D7FF", "\xed\x9f\xbf", true},
+      {"U+E000", "\xee\x80\x80", true},
+      {"U+FFFF", "\xef\xbf\xbf", true},
+      {"U+10000", "\xf0\x90\x80\x80", true},
+      {"U+10FFFF", "\xf4\x8f\xbf\xbf", true},
+      {"overlong NUL", "\xc0\x80", false},
+      {"overlong slash", "\xc1\xaf", false},
+      {"overlong three bytes", "\xe0\x80\xaf", false},
+      {"overlong four bytes", "\xf0\x80\x80\xaf", false},
+      {"high surrogate", "\xed\xa0\x80", false},
+      {"low surrogate", "\xed\xbf\xbf", false},
+      {"U+110000", "\xf4\x90\x80\x80", false},
+      {"lead F5", "\xf5\x80\x80\x80", false},
+      {"lead FF", "\xff", false},
+      {"lone continuation", "\x80", false},
+      {"cut sequence", "\xe2\x82", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(engine::isWellFormedUtf8(c.typed), c.wellFormed);
+    std::string text;
+    engine::appendTyped(text, "<" + c.typed + ">", 64);
+    EXPECT_EQ(text, c.wellFormed ? "<" + c.typed + ">" : "<>");
+  }
 }
 
 }  // namespace

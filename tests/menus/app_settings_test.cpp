@@ -1,6 +1,9 @@
 // The settings file and its command-line overrides: what is read, what wins, and the refusals,
 // each naming the file or the --set argument and the key. The headless runner exits 2 on them.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -92,6 +95,13 @@ TEST_F(AppSettingsTest, BadValuesAreRefusedNamingTheirSourceAndKey) {
       {nullptr, "adNetwork.fillRate=1.5", "--set adNetwork.fillRate", "adNetwork.fillRate"},
       {nullptr, "adNetwork.valid=yes", "--set adNetwork.valid", "adNetwork.valid"},
       {nullptr, "volume=3", "--set volume", "volume"},
+      // A number past a double's range, and bytes that are not UTF-8, name their key too.
+      {R"({"adNetwork": {"seed": 1e400}})", nullptr, "FILE", "adNetwork.seed"},
+      {R"({"storeUrl": -1e400})", nullptr, "FILE", "storeUrl"},
+      {nullptr, "adNetwork.seed=1e400", "--set adNetwork.seed", "adNetwork.seed"},
+      {nullptr, "storeUrl=\xff", "--set storeUrl", "storeUrl"},
+      {nullptr, "adNetwork.errorText=\xc0\x80", "--set adNetwork.errorText", "adNetwork.errorText"},
+      {nullptr, "adNetwork.fill=\xed\xa0\x80", "--set adNetwork.fill", "adNetwork.fill"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fileText ? c.fileText : c.override);
@@ -115,10 +125,36 @@ TEST_F(AppSettingsTest, MissingFileIsRefused) {
   EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
 }
 
+// A settings "file" that is a FIFO, a device or far too large is refused at once, unread.
+TEST_F(AppSettingsTest, OnlyARegularFileOfSaneSizeIsRead) {
+  const auto fifo = file.parent_path() / ("qm_settings_fifo_" + std::to_string(::getpid()));
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  write("{}");
+  std::filesystem::resize_file(file, 64 * 1024 * 1024);  // sparse: costs no disk
+  const std::pair<std::string, const char*> cases[] = {
+      {fifo.string(), "is not a regular file"},
+      {"/dev/zero", "is not a regular file"},
+      {file.parent_path().string(), "is not a regular file"},
+      {file.string(), "is too large"},
+  };
+  ::alarm(30);  // a blocking open would hang here; fail instead
+  for (const auto& [path, problem] : cases) {
+    app::Options o;
+    o.settings = path;
+    EXPECT_FALSE(load(o));
+    EXPECT_EQ(error.rfind(path + ": " + problem, 0), 0u) << error;
+  }
+  ::alarm(0);
+  std::filesystem::remove(fifo);
+}
+
 TEST_F(AppSettingsTest, HeadlessRunnerExitsWithTwoOnBadSettings) {
   app::Options o;
   o.headless = true;
   o.overrides = {"storeUrl=javascript:alert(1)"};
+  EXPECT_EQ(app::runHeadless(o), 2);
+  o.overrides = {"storeUrl=\xff"};
   EXPECT_EQ(app::runHeadless(o), 2);
 }
 
