@@ -34,6 +34,8 @@ void SaveScheduler::load() {
     else
       log().warn("{}", result.message);
   }
+  // The file says so once, in its message; from here on the run lives in memory.
+  readOnly_ = result.kind == platform::LoadResult::Kind::Untouched;
   store_.replaceAll(std::move(result.values));
   savedRevision_ = store_.revision();
   savedProgress_ = progressOf(store_);
@@ -44,7 +46,7 @@ bool SaveScheduler::progressChanged() const {
 }
 
 void SaveScheduler::endOfFrame(double now, bool urgent) {
-  if (!unsaved()) return;
+  if (readOnly_ || !unsaved()) return;
   bool throttled = now - lastAttempt_ < 1.0;
   bool wanted = urgent || progressChanged();
   // A failed save is retried no sooner than a second later, whatever asks for it.
@@ -54,7 +56,7 @@ void SaveScheduler::endOfFrame(double now, bool urgent) {
 }
 
 bool SaveScheduler::flush() {
-  return !unsaved() || save();
+  return readOnly_ || !unsaved() || save();
 }
 
 bool SaveScheduler::save() {

@@ -1,7 +1,9 @@
 #pragma once
 // Decides when the stored integers go to disk: at the end of a frame that changed a progress
 // key or asked for a scene load, when focus is lost, at quit, and otherwise at most once a
-// second while unsaved changes remain. Never on every write.
+// second while unsaved changes remain. Never on every write. When the file could not be read
+// (load() gave Kind::Untouched) it never saves: writing would replace what the player may still
+// need.
 
 #include <string>
 
@@ -23,6 +25,8 @@ class SaveScheduler {
   void endOfFrame(double now, bool urgent);
   // Saves now if anything is unsaved (focus lost, pause, quit). Returns false if saving failed.
   bool flush();
+  // True when this run keeps its progress in memory only.
+  bool readOnly() const { return readOnly_; }
 
   bool unsaved() const { return store_.revision() != savedRevision_; }
   int saves() const { return saves_; }
@@ -38,6 +42,7 @@ class SaveScheduler {
   std::uint64_t savedRevision_ = 0;
   double lastAttempt_ = -1e9;
   bool lastFailed_ = false;
+  bool readOnly_ = false;
   int saves_ = 0;
 };
 

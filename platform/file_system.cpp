@@ -56,8 +56,8 @@ int PosixFileSystem::createDirectories(const std::filesystem::path& dir) {
   return ec.value();
 }
 
-int PosixFileSystem::openForWrite(const std::filesystem::path& file, int& fd) {
-  fd = openRetrying(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+int PosixFileSystem::createNew(const std::filesystem::path& file, int& fd) {
+  fd = openRetrying(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   return fd < 0 ? errno : 0;
 }
 
@@ -98,42 +98,17 @@ int PosixFileSystem::fsyncDirectory(const std::filesystem::path& dir) {
   return fsyncRetrying(fd.get());
 }
 
-int PosixFileSystem::fileSize(const std::filesystem::path& file, std::uint64_t& size) {
+int PosixFileSystem::fileInfo(const std::filesystem::path& file, FileInfo& info) {
   struct stat st {};
   if (::stat(file.c_str(), &st) < 0) return errno;
-  size = static_cast<std::uint64_t>(st.st_size);
+  info.size = static_cast<std::uint64_t>(st.st_size);
+  info.regular = S_ISREG(st.st_mode);
   return 0;
 }
 
-int PosixFileSystem::readFile(const std::filesystem::path& file, std::size_t maxBytes,
-                              std::string& out) {
-  out.clear();
-  OwnedFd fd(openRetrying(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return errno;
-  // Reads by chunks up to one byte past the cap rather than trusting the size, which can change
-  // between a stat and the reads.
-  constexpr std::size_t kChunk = 64 * 1024;
-  std::size_t have = 0;
-  for (;;) {
-    std::size_t room = maxBytes - have;
-    std::size_t want = room < kChunk ? room + 1 : kChunk;
-    out.resize(have + want);
-    ssize_t n = ::read(fd.get(), out.data() + have, want);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      out.clear();
-      return err;
-    }
-    have += static_cast<std::size_t>(n);
-    if (have > maxBytes) {
-      out.clear();
-      return EFBIG;
-    }
-    if (n == 0) break;
-  }
-  out.resize(have);
-  return 0;
+FileRead PosixFileSystem::readFile(const std::filesystem::path& file, std::size_t maxBytes,
+                                   std::string& out) {
+  return readRegularFile(file, maxBytes, out);
 }
 
 bool PosixFileSystem::exists(const std::filesystem::path& file) {

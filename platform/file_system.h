@@ -3,22 +3,30 @@
 // single step of a save fail (or write short) and check what is left on disk.
 //
 // Every operation returns 0 on success or an errno value; nothing throws. A descriptor returned
-// by openForWrite must be given back to close() exactly once, whatever close() returns.
+// by createNew must be given back to close() exactly once, whatever close() returns.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "platform/read_file.h"
+
 namespace platform {
+
+struct FileInfo {
+  std::uint64_t size = 0;
+  bool regular = false;  // false for a folder, FIFO, socket or device
+};
 
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
   virtual int createDirectories(const std::filesystem::path& dir) = 0;
-  // Creates the file, or truncates it if it exists, for writing.
-  virtual int openForWrite(const std::filesystem::path& file, int& fd) = 0;
+  // Creates the file for writing; EEXIST if anything, a symlink included, has that name already,
+  // so a planted link can never redirect the write.
+  virtual int createNew(const std::filesystem::path& file, int& fd) = 0;
   // One write call: may write fewer than `size` bytes, reported in `written`.
   virtual int write(int fd, const char* data, std::size_t size, std::size_t& written) = 0;
   virtual int fsync(int fd) = 0;
@@ -27,11 +35,11 @@ class FileSystem {
   virtual int rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
   virtual int remove(const std::filesystem::path& file) = 0;
   virtual int fsyncDirectory(const std::filesystem::path& dir) = 0;
-  // ENOENT when the file is missing.
-  virtual int fileSize(const std::filesystem::path& file, std::uint64_t& size) = 0;
-  // EFBIG, with `out` left empty, when the file holds more than `maxBytes`.
-  virtual int readFile(const std::filesystem::path& file, std::size_t maxBytes,
-                       std::string& out) = 0;
+  // What the name leads to (symlinks followed); ENOENT when nothing is there.
+  virtual int fileInfo(const std::filesystem::path& file, FileInfo& info) = 0;
+  // As readRegularFile: never blocks, refuses what is not a regular file, caps the size.
+  virtual FileRead readFile(const std::filesystem::path& file, std::size_t maxBytes,
+                            std::string& out) = 0;
   // False also when it cannot be told, e.g. a folder on the way cannot be searched.
   virtual bool exists(const std::filesystem::path& file) = 0;
 };
@@ -40,15 +48,16 @@ class FileSystem {
 class PosixFileSystem : public FileSystem {
  public:
   int createDirectories(const std::filesystem::path& dir) override;
-  int openForWrite(const std::filesystem::path& file, int& fd) override;
+  int createNew(const std::filesystem::path& file, int& fd) override;
   int write(int fd, const char* data, std::size_t size, std::size_t& written) override;
   int fsync(int fd) override;
   int close(int fd) override;
   int rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   int remove(const std::filesystem::path& file) override;
   int fsyncDirectory(const std::filesystem::path& dir) override;
-  int fileSize(const std::filesystem::path& file, std::uint64_t& size) override;
-  int readFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out) override;
+  int fileInfo(const std::filesystem::path& file, FileInfo& info) override;
+  FileRead readFile(const std::filesystem::path& file, std::size_t maxBytes,
+                    std::string& out) override;
   bool exists(const std::filesystem::path& file) override;
 };
 

@@ -32,9 +32,12 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <optional>
+#include <random>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -254,27 +257,58 @@ std::optional<StoredValues> decodeFile(std::string_view bytes, std::string& prob
 }
 
 struct ReadOutcome {
-  enum class State { Missing, Sound, Damaged } state;
+  enum class State {
+    Missing,
+    Sound,
+    Damaged,     // its content is bad: kept aside and replaced
+    Untouchable  // not a regular file, or reading it keeps failing: left exactly as it is
+  } state;
   StoredValues values;
   std::string problem;
 };
 
+// A failed read is tried this many times in all before the file counts as unreadable: a passing
+// error (a busy network folder, a flaky disk) must not look like damage.
+constexpr int kReadAttempts = 3;
+constexpr auto kReadRetryPause = std::chrono::milliseconds(20);
+
 ReadOutcome readSaveFile(FileSystem& fs, const std::filesystem::path& file) {
-  std::uint64_t size = 0;
-  int err = fs.fileSize(file, size);
-  if (err == ENOENT) return {ReadOutcome::State::Missing, {}, {}};
-  if (err) return {ReadOutcome::State::Damaged, {}, "cannot be read (" + errnoText(err) + ")"};
-  std::string tooLarge = "is too large (over " + std::to_string(kMaxSaveFileBytes) + " bytes)";
-  if (size > kMaxSaveFileBytes) return {ReadOutcome::State::Damaged, {}, tooLarge};
+  using State = ReadOutcome::State;
   std::string bytes;
-  err = fs.readFile(file, kMaxSaveFileBytes, bytes);
-  if (err == EFBIG) return {ReadOutcome::State::Damaged, {}, tooLarge};
-  if (err) return {ReadOutcome::State::Damaged, {}, "cannot be read (" + errnoText(err) + ")"};
-  ReadOutcome outcome{ReadOutcome::State::Sound, {}, {}};
+  FileRead read;
+  for (int attempt = 1;; ++attempt) {
+    FileInfo info;
+    int err = fs.fileInfo(file, info);
+    if (err == ENOENT) return {State::Missing, {}, {}};
+    if (err) {
+      read = {FileRead::Status::Failed, err};
+    } else if (!info.regular) {
+      read = {FileRead::Status::NotRegular, 0};
+    } else if (info.size > kMaxSaveFileBytes) {
+      // Refused unread: reading it would take a while and prove nothing.
+      read = {FileRead::Status::TooLarge, 0};
+    } else {
+      read = fs.readFile(file, kMaxSaveFileBytes, bytes);
+    }
+    if (read.status != FileRead::Status::Failed || attempt == kReadAttempts) break;
+    std::this_thread::sleep_for(kReadRetryPause);
+  }
+  switch (read.status) {
+    case FileRead::Status::Ok:
+      break;
+    case FileRead::Status::Missing:
+      return {State::Missing, {}, {}};
+    case FileRead::Status::TooLarge:
+      return {State::Damaged, {}, describe(read, kMaxSaveFileBytes)};
+    case FileRead::Status::NotRegular:
+    case FileRead::Status::Failed:
+      return {State::Untouchable, {}, describe(read, kMaxSaveFileBytes)};
+  }
+  ReadOutcome outcome{State::Sound, {}, {}};
   if (auto values = decodeFile(bytes, outcome.problem)) {
     outcome.values = std::move(*values);
   } else {
-    outcome.state = ReadOutcome::State::Damaged;
+    outcome.state = State::Damaged;
   }
   return outcome;
 }
@@ -293,11 +327,22 @@ std::string moveAside(FileSystem& fs, const std::filesystem::path& file) {
          " damaged copies exist already), left it in place";
 }
 
+// Eight hex digits, fresh from the kernel each time: a generator kept in memory would repeat its
+// names in every process forked from one that had used it.
+std::string randomHex() {
+  std::uint32_t n = std::random_device{}();
+  std::string out(8, '0');
+  for (int i = 7; i >= 0; --i, n >>= 4) out[i] = kHexDigits[n & 0xF];
+  return out;
+}
+
 // A file being written under a temporary name, removed unless it was renamed into place, and
 // closed whichever way the save leaves.
 class TempFile {
  public:
-  TempFile(FileSystem& fs, std::filesystem::path path) : fs_(fs), path_(std::move(path)) {}
+  static constexpr int kTempNameAttempts = 16;
+
+  explicit TempFile(FileSystem& fs) : fs_(fs) {}
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   ~TempFile() {
@@ -305,8 +350,14 @@ class TempFile {
     if (created_ && !committed_) fs_.remove(path_);
   }
 
-  int open() {
-    int err = fs_.openForWrite(path_, fd_);
+  // Creates a file of a name nothing has, beside `target`: a name taken by anything (a planted
+  // symlink, another program's file) is passed over, never opened.
+  int create(const std::filesystem::path& target) {
+    int err = EEXIST;
+    for (int attempt = 0; attempt < kTempNameAttempts && err == EEXIST; ++attempt) {
+      path_ = withSuffix(target, "." + randomHex() + ".tmp");
+      err = fs_.createNew(path_, fd_);
+    }
     if (err) {
       fd_ = -1;
     } else {
@@ -341,9 +392,10 @@ SaveResult failure(const std::string& step, int err) {
 // Puts `bytes` in `target` through a synced temporary file and a rename; the folder is not synced.
 SaveResult replaceFile(FileSystem& fs, const std::filesystem::path& target,
                        std::string_view bytes) {
-  TempFile temp(fs, withSuffix(target, ".tmp"));
+  TempFile temp(fs);
+  if (int err = temp.create(target))
+    return failure("creating a temporary file beside " + target.string(), err);
   const std::string name = temp.path().string();
-  if (int err = temp.open()) return failure("creating " + name, err);
   std::size_t done = 0;
   while (done < bytes.size()) {
     std::size_t written = 0;
@@ -373,6 +425,23 @@ std::filesystem::path SaveFile::backupPath() const {
   return withSuffix(path_, ".bak");
 }
 
+std::filesystem::path SaveFile::lockPath() const {
+  return withSuffix(path_, ".lock");
+}
+
+LockResult SaveFile::lock() {
+  LockResult result;
+  try {
+    lock_ = SaveLock::take(lockPath(), result.outcome, result.message);
+    if (result.outcome == SaveLock::Outcome::HeldElsewhere)
+      result.message = "Quillmaze is already running with the save file " + path_.string() + " (" +
+                       result.message + ")";
+  } catch (const std::exception& e) {
+    result = {SaveLock::Outcome::Unavailable, std::string("cannot lock the save: ") + e.what()};
+  }
+  return result;
+}
+
 LoadResult SaveFile::load() {
   using Kind = LoadResult::Kind;
   using State = ReadOutcome::State;
@@ -381,6 +450,17 @@ LoadResult SaveFile::load() {
     const std::filesystem::path backup = backupPath();
     ReadOutcome main = readSaveFile(fs_, path_);
     if (main.state == State::Sound) return {Kind::Loaded, std::move(main.values), {}};
+
+    // Saving would replace what could not be read, so the run keeps its progress in memory.
+    const std::string untouched =
+        "; playing on without saving, leaving " + name + " and " + backup.string() + " as they are";
+    if (main.state == State::Untouchable) {
+      ReadOutcome old = readSaveFile(fs_, backup);
+      std::string what = "Save file " + name + " " + main.problem;
+      if (old.state == State::Sound)
+        return {Kind::Untouched, std::move(old.values), what + "; loaded the backup" + untouched};
+      return {Kind::Untouched, {}, what + "; starting with fresh progress" + untouched};
+    }
 
     std::string what = "Save file " + name;
     if (main.state == State::Missing) {
@@ -397,6 +477,11 @@ LoadResult SaveFile::load() {
         if (main.state == State::Missing)
           return {Kind::Fresh, {}, "No save file at " + name + ": first run"};
         return {Kind::Reset, {}, what + "; no backup, starting with fresh progress"};
+      case State::Untouchable:
+        return {Kind::Untouched,
+                {},
+                what + "; its backup " + backup.string() + " " + old.problem +
+                    "; starting with fresh progress" + untouched};
       case State::Damaged:
         break;
     }
@@ -406,15 +491,15 @@ LoadResult SaveFile::load() {
                 moveAside(fs_, backup) + "; starting with fresh progress"};
   } catch (const std::exception& e) {
     try {
-      return {
-          Kind::Reset,
-          {},
-          "Could not load " + path_.string() + " (" + e.what() + "); starting with fresh progress"};
+      return {Kind::Untouched,
+              {},
+              "Could not load " + path_.string() + " (" + e.what() +
+                  "); playing on with fresh progress, without saving"};
     } catch (...) {
     }
   } catch (...) {
   }
-  return {Kind::Reset, {}, "load failed"};
+  return {Kind::Untouched, {}, "load failed"};
 }
 
 SaveResult SaveFile::save(const StoredValues& values) {
@@ -432,15 +517,28 @@ SaveResult SaveFile::save(const StoredValues& values) {
     if (int err = fs_.createDirectories(dir))
       return failure("creating folder " + dir.string(), err);
 
+    // Renaming over a folder, a device or a FIFO would put our file in its place: such a backup
+    // is left alone, and the save goes on without one.
+    FileInfo backupInfo;
+    int err = fs_.fileInfo(backupPath(), backupInfo);
+    if (err && err != ENOENT) return failure("checking " + backupPath().string(), err);
+    const bool backupReplaceable = err == ENOENT || backupInfo.regular;
+
     // Only a sound file becomes the backup, so a damaged one never replaces a good backup.
-    std::uint64_t size = 0;
-    int err = fs_.fileSize(path_, size);
-    if (err == 0 && size <= kMaxSaveFileBytes) {
+    FileInfo info;
+    err = fs_.fileInfo(path_, info);
+    if (err == 0 && !info.regular)
+      return failure(path_.string() + " is not a regular file; not replacing it");
+    if (err == 0 && info.size <= kMaxSaveFileBytes) {
       std::string current;
-      err = fs_.readFile(path_, kMaxSaveFileBytes, current);
-      if (err && err != EFBIG) return failure("reading " + path_.string() + " for the backup", err);
+      FileRead read = fs_.readFile(path_, kMaxSaveFileBytes, current);
+      if (read.status == FileRead::Status::NotRegular)
+        return failure(path_.string() + " is not a regular file; not replacing it");
+      if (read.status == FileRead::Status::Failed)
+        return failure("reading " + path_.string() + " for the backup", read.error);
       std::string problem;
-      if (!err && decodeFile(current, problem)) {
+      if (backupReplaceable && read.status == FileRead::Status::Ok &&
+          decodeFile(current, problem)) {
         if (auto done = replaceFile(fs_, backupPath(), current); !done.ok) return done;
       }
     } else if (err && err != ENOENT) {

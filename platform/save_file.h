@@ -7,14 +7,20 @@
 // throws.
 //
 // Beside the file live `<name>.bak` (the previous sound file, loaded when the file is damaged or
-// missing, so a clean start needs both removed), `<name>.tmp` and `<name>.bak.tmp` (only while a
-// save is under way) and `<name>.damaged-N` / `<name>.bak.damaged-N` (damaged files kept aside
-// by load(); never removed here).
+// missing, so a clean start needs both removed), `<name>.XXXXXXXX.tmp` and
+// `<name>.bak.XXXXXXXX.tmp` (only while a save is under way, created afresh under a random name,
+// never through an existing name or symlink) and `<name>.damaged-N` / `<name>.bak.damaged-N`
+// (damaged files kept aside by load(); never removed here), and `<name>.lock` (see lock()). Only
+// damaged content is moved aside: a file that is not a regular file, or that cannot be read, is
+// left where it is.
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+
+#include "platform/save_lock.h"
 
 namespace platform {
 
@@ -31,11 +37,19 @@ struct LoadResult {
     Fresh,      // no file: a first run
     Loaded,     // the save file was sound
     Recovered,  // the save file was damaged (and kept aside) or missing, and the backup loaded
-    Reset,      // the save file was damaged or unreadable, and no good backup: starting fresh
+    Reset,      // the save file was damaged, and no good backup: starting fresh
+    // A file is not a regular file, or reading it kept failing: nothing was moved or written,
+    // `values` are the backup's when that could be read, and this run must not save.
+    Untouched,
   };
   Kind kind = Kind::Fresh;
   StoredValues values;
   std::string message;  // for the log; empty when there is nothing to say
+};
+
+struct LockResult {
+  SaveLock::Outcome outcome = SaveLock::Outcome::Unavailable;
+  std::string message;  // for the user or the log; empty when the lock was taken
 };
 
 struct SaveResult {
@@ -49,6 +63,10 @@ class SaveFile {
   explicit SaveFile(std::filesystem::path path);
   SaveFile(std::filesystem::path path, FileSystem& fs);
 
+  // Takes `<name>.lock` for as long as this object lives. Call before load(); a game that gets
+  // HeldElsewhere must not go on with this save, one that gets Unavailable may (saving will
+  // most likely fail and say why).
+  LockResult lock();
   LoadResult load();
   // Replaces the file with `values`, creating its folder if needed. On failure the previous file
   // is left as it was, except when only the final folder sync failed: then the new file is in
@@ -57,10 +75,12 @@ class SaveFile {
 
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path backupPath() const;
+  std::filesystem::path lockPath() const;
 
  private:
   std::filesystem::path path_;
   FileSystem& fs_;
+  std::optional<SaveLock> lock_;
 };
 
 }  // namespace platform

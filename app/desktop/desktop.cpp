@@ -94,7 +94,12 @@ int runDesktop(const Options& options) {
 
   std::filesystem::path savePath =
       options.prefs.empty() ? defaultSavePath() : std::filesystem::path(options.prefs);
-  auto saver = std::make_unique<engine::SaveScheduler>(game.store, platform::SaveFile(savePath));
+  platform::SaveFile saveFile(savePath);
+  auto locked = saveFile.lock();
+  if (locked.outcome == platform::SaveLock::Outcome::HeldElsewhere) return fail(locked.message);
+  if (!locked.message.empty()) engine::log().warn("{}", locked.message);
+  // The lock goes with the file into the scheduler, and lives as long as it does.
+  auto saver = std::make_unique<engine::SaveScheduler>(game.store, std::move(saveFile));
   saver->load();
   engine.setSaveScheduler(std::move(saver));
 

@@ -94,14 +94,14 @@ inline std::string frame(std::string_view payload, int version = 1) {
 
 enum class Op {
   CreateDirectories,
-  OpenForWrite,
+  CreateNew,
   Write,
   Fsync,
   Close,
   Rename,
   Remove,
   FsyncDirectory,
-  FileSize,
+  FileInfo,
   ReadFile,
   Exists,
 };
@@ -111,17 +111,19 @@ struct Call {
   fs::path path;
 };
 
-// The real file system, with every call recorded. Calls to an operation in `broken` always fail
-// with `error`, without taking effect. Call number `failAt` can be made to fail:
-// with `error` and without taking effect (a close still releases the descriptor, as on Linux),
-// or, for a write, by writing half and then failing the next write with `error` (a disk that
-// fills mid-write), or by writing half and carrying on (a short write that is no failure).
+// The real file system, with every call recorded. Calls to an operation in `broken` fail with
+// `error`, without taking effect: always, or only the first `brokenCalls` of them. Call number
+// `failAt` can be made to fail: with `error` and without taking effect (a close still releases the
+// descriptor, as on Linux), or, for a write, by writing half and then failing the next write with
+// `error` (a disk that fills mid-write), or by writing half and carrying on (a short write that is
+// no failure).
 class FaultFileSystem : public platform::PosixFileSystem {
  public:
   enum class Fault { Error, HalfThenError, HalfThenFine };
 
   std::vector<Call> calls;
   std::set<Op> broken;
+  std::optional<int> brokenCalls;
   std::optional<std::size_t> failAt;
   Fault fault = Fault::Error;
   int error = EIO;
@@ -130,9 +132,9 @@ class FaultFileSystem : public platform::PosixFileSystem {
     if (failing(Op::CreateDirectories, dir)) return error;
     return PosixFileSystem::createDirectories(dir);
   }
-  int openForWrite(const fs::path& file, int& fd) override {
-    if (failing(Op::OpenForWrite, file)) return error;
-    int err = PosixFileSystem::openForWrite(file, fd);
+  int createNew(const fs::path& file, int& fd) override {
+    if (failing(Op::CreateNew, file)) return error;
+    int err = PosixFileSystem::createNew(file, fd);
     if (!err) open_[fd] = file;
     return err;
   }
@@ -170,12 +172,13 @@ class FaultFileSystem : public platform::PosixFileSystem {
     if (failing(Op::FsyncDirectory, dir)) return error;
     return PosixFileSystem::fsyncDirectory(dir);
   }
-  int fileSize(const fs::path& file, std::uint64_t& size) override {
-    if (failing(Op::FileSize, file)) return error;
-    return PosixFileSystem::fileSize(file, size);
+  int fileInfo(const fs::path& file, platform::FileInfo& info) override {
+    if (failing(Op::FileInfo, file)) return error;
+    return PosixFileSystem::fileInfo(file, info);
   }
-  int readFile(const fs::path& file, std::size_t maxBytes, std::string& out) override {
-    if (failing(Op::ReadFile, file)) return error;
+  platform::FileRead readFile(const fs::path& file, std::size_t maxBytes,
+                              std::string& out) override {
+    if (failing(Op::ReadFile, file)) return {platform::FileRead::Status::Failed, error};
     return PosixFileSystem::readFile(file, maxBytes, out);
   }
   bool exists(const fs::path& file) override {
@@ -187,8 +190,8 @@ class FaultFileSystem : public platform::PosixFileSystem {
     switch (op) {
       case Op::CreateDirectories:
         return "createDirectories";
-      case Op::OpenForWrite:
-        return "openForWrite";
+      case Op::CreateNew:
+        return "createNew";
       case Op::Write:
         return "write";
       case Op::Fsync:
@@ -201,8 +204,8 @@ class FaultFileSystem : public platform::PosixFileSystem {
         return "remove";
       case Op::FsyncDirectory:
         return "fsyncDirectory";
-      case Op::FileSize:
-        return "fileSize";
+      case Op::FileInfo:
+        return "fileInfo";
       case Op::ReadFile:
         return "readFile";
       case Op::Exists:
@@ -220,7 +223,10 @@ class FaultFileSystem : public platform::PosixFileSystem {
  private:
   bool failing(Op op, const fs::path& file) {
     calls.push_back({op, file});
-    return broken.count(op) || (failAt && *failAt == calls.size() - 1);
+    if (failAt && *failAt == calls.size() - 1) return true;
+    if (!broken.count(op)) return false;
+    if (!brokenCalls) return true;
+    return (*brokenCalls)-- > 0;
   }
 
   std::map<int, fs::path> open_;

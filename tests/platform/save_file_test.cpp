@@ -245,7 +245,7 @@ TEST(SaveFile, UnreachableFilesAreReportedNotThrown) {
   // A folder on the way is a file: nothing can be read or created there.
   SaveFile blocked(dir.path() / "plain file" / "save.dat");
   LoadResult r = blocked.load();
-  EXPECT_EQ(r.kind, Kind::Reset);
+  EXPECT_EQ(r.kind, Kind::Untouched);
   EXPECT_TRUE(contains(r.message, errnoText(ENOTDIR)));
   SaveResult s = blocked.save({{"level", 1}});
   EXPECT_FALSE(s.ok);
@@ -256,9 +256,9 @@ TEST(SaveFile, UnreachableFilesAreReportedNotThrown) {
   ASSERT_TRUE(SaveFile(path).save({{"level", 2}}).ok);
   FaultFileSystem denied;
   denied.error = EACCES;
-  denied.broken = {Op::FileSize, Op::ReadFile, Op::Rename, Op::Exists, Op::OpenForWrite};
+  denied.broken = {Op::FileInfo, Op::ReadFile, Op::Rename, Op::Exists, Op::CreateNew};
   r = SaveFile(path, denied).load();
-  EXPECT_EQ(r.kind, Kind::Reset);
+  EXPECT_EQ(r.kind, Kind::Untouched);
   EXPECT_TRUE(r.values.empty());
   EXPECT_TRUE(contains(r.message, errnoText(EACCES)));
   EXPECT_FALSE(SaveFile(path, denied).save({{"level", 3}}).ok);
@@ -296,9 +296,9 @@ TEST(SaveFile, AnyFailingStepLeavesThePreviousFileAndTheNextSaveWorks) {
   };
   const StepKind kinds[] = {
       {Op::CreateDirectories, "creating folder", EACCES},
-      {Op::FileSize, "checking", EIO},
+      {Op::FileInfo, "checking", EIO},
       {Op::ReadFile, "reading", EIO},
-      {Op::OpenForWrite, "creating", EMFILE},
+      {Op::CreateNew, "creating", EMFILE},
       {Op::Write, "writing", ENOSPC},
       {Op::Fsync, "syncing", EIO},
       {Op::Close, "closing", EIO},
