@@ -1,7 +1,6 @@
 #include "app/headless_runner.h"
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 
 #include "app/asset_paths.h"
@@ -10,9 +9,15 @@
 #include "app/settings.h"
 #include "engine/log.h"
 #include "engine/save_scheduler.h"
+#include "platform/read_file.h"
 #include "platform/save_file.h"
 
 namespace app {
+
+namespace {
+// Far beyond any script written by hand or made by a tool.
+constexpr std::size_t kMaxScriptBytes = 4 * 1024 * 1024;
+}  // namespace
 
 int runHeadless(const Options& options) {
   std::string settingsError;
@@ -21,8 +26,25 @@ int runHeadless(const Options& options) {
     std::fprintf(stderr, "quillmaze: %s\n", settingsError.c_str());
     return 2;
   }
+  std::vector<ScriptStep> steps;
+  if (!options.script.empty()) {
+    std::string text;
+    auto read = platform::readRegularFile(options.script, kMaxScriptBytes, text);
+    if (read.status != platform::FileRead::Status::Ok) {
+      std::fprintf(stderr, "quillmaze: the script %s %s\n", options.script.c_str(),
+                   platform::describe(read, kMaxScriptBytes).c_str());
+      return 2;
+    }
+    auto parsed = parseScriptText(text, steps);
+    if (parsed.kind != ScriptOutcome::Kind::Passed) {
+      std::fprintf(stderr, "%s: %s\n", options.script.c_str(), parsed.message.c_str());
+      return 2;
+    }
+  }
+
   std::filesystem::path assets = assetFolder(options.assets);
-  engine::LogCapture log;
+  // Only the lines the script checks for are kept: a long run writes a trace line a frame.
+  engine::LogCapture log(logLinesChecked(steps));
   HeadlessGame game(assets);
   game.settings = *settings;
   game.ads.configure(game.settings.adNetwork);
@@ -30,24 +52,16 @@ int runHeadless(const Options& options) {
   // Without --prefs the runner keeps progress in memory only, so a script never touches the
   // player's own save.
   if (!options.prefs.empty()) {
-    auto saver =
-        std::make_unique<engine::SaveScheduler>(game.store, platform::SaveFile(options.prefs));
+    platform::SaveFile file(options.prefs);
+    auto locked = file.lock();
+    if (locked.outcome == platform::SaveLock::Outcome::HeldElsewhere) {
+      std::fprintf(stderr, "quillmaze: %s\n", locked.message.c_str());
+      return 2;
+    }
+    if (!locked.message.empty()) engine::log().warn("{}", locked.message);
+    auto saver = std::make_unique<engine::SaveScheduler>(game.store, std::move(file));
     saver->load();
     game.engine.setSaveScheduler(std::move(saver));
-  }
-
-  std::vector<ScriptStep> steps;
-  if (!options.script.empty()) {
-    std::ifstream in(options.script);
-    if (!in) {
-      std::fprintf(stderr, "quillmaze: cannot read the script %s\n", options.script.c_str());
-      return 2;
-    }
-    auto parsed = parseScript(in, steps);
-    if (parsed.kind != ScriptOutcome::Kind::Passed) {
-      std::fprintf(stderr, "%s: %s\n", options.script.c_str(), parsed.message.c_str());
-      return 2;
-    }
   }
 
   auto error = options.scene.empty() ? game.engine.loadScene("Home")

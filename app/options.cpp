@@ -79,8 +79,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       std::string n;
       if (!value(n)) return std::nullopt;
       auto [p, ec] = std::from_chars(n.data(), n.data() + n.size(), o.frames);
-      if (ec != std::errc() || p != n.data() + n.size() || o.frames < 0) {
-        error = "--frames needs a whole number of 0 or more, got \"" + n + "\"";
+      if (ec != std::errc() || p != n.data() + n.size() || o.frames < 0 || o.frames > kMaxFrames) {
+        error = "--frames needs a whole number from 0 to " + std::to_string(kMaxFrames) +
+                ", got \"" + n + "\"";
         return std::nullopt;
       }
     } else {

@@ -7,6 +7,10 @@
 
 namespace app {
 
+// The most frames --frames or one script step may ask for: about 46 hours of play at 60 frames
+// a second, far past any test, and far inside the counters that run them.
+inline constexpr long kMaxFrames = 10'000'000;
+
 struct Options {
   bool help = false;
   bool version = false;

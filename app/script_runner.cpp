@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/headless_game.h"
+#include "app/options.h"
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -64,6 +65,11 @@ bool toInt(const std::string& s, long& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
+// A count of taps or frames in a step, at most kMaxFrames, like --frames.
+bool toCount(const std::string& s, long low, long& out) {
+  return toInt(s, out) && out >= low && out <= kMaxFrames;
+}
+
 bool toFloat(const std::string& s, float& out) {
   try {
     std::size_t used = 0;
@@ -109,7 +115,7 @@ std::string checkShape(const ScriptStep& s) {
   if (s.verb == "tap") {
     if (n == 1) return {};
     long k;
-    if (n == 2 && a[1].size() > 1 && a[1][0] == 'x' && toInt(a[1].substr(1), k) && k > 0) return {};
+    if (n == 2 && a[1].size() > 1 && a[1][0] == 'x' && toCount(a[1].substr(1), 1, k)) return {};
     return "expected: tap OBJECT [xN]";
   }
   if (s.verb == "press") {
@@ -122,7 +128,7 @@ std::string checkShape(const ScriptStep& s) {
   }
   if (s.verb == "hold") {
     long k;
-    return n == 2 && toInt(a[1], k) && k >= 0 ? "" : "expected: hold OBJECT FRAMES";
+    return n == 2 && toCount(a[1], 0, k) ? "" : "expected: hold OBJECT FRAMES";
   }
   if (s.verb == "type") return n == 2 ? "" : "expected: type FIELD \"text\"";
   if (s.verb == "key") {
@@ -139,7 +145,7 @@ std::string checkShape(const ScriptStep& s) {
   }
   if (s.verb == "wait") {
     long k;
-    return n == 1 && toInt(a[0], k) && k >= 0 ? "" : "expected: wait FRAMES";
+    return n == 1 && toCount(a[0], 0, k) ? "" : "expected: wait FRAMES";
   }
   if (s.verb == "expect") {
     if (n == 2 && (a[0] == "shown" || a[0] == "hidden" || a[0] == "uncovered")) return {};
@@ -414,6 +420,13 @@ ScriptOutcome parseScript(std::istream& in, std::vector<ScriptStep>& steps) {
 ScriptOutcome parseScriptText(const std::string& text, std::vector<ScriptStep>& steps) {
   std::istringstream in(text);
   return parseScript(in, steps);
+}
+
+std::set<std::string, std::less<>> logLinesChecked(const std::vector<ScriptStep>& steps) {
+  std::set<std::string, std::less<>> texts;
+  for (const auto& s : steps)
+    if (s.verb == "expect" && s.args.size() == 2 && s.args[0] == "log") texts.insert(s.args[1]);
+  return texts;
 }
 
 ScriptOutcome runScript(HeadlessGame& game, const std::vector<ScriptStep>& steps,

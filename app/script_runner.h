@@ -20,7 +20,9 @@
 //
 // Frames are 1/60 s each.
 
+#include <functional>
 #include <iosfwd>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,9 @@ struct ScriptOutcome {
 // Reads a script; a line that is not a known step is a BadScript outcome naming the line.
 ScriptOutcome parseScript(std::istream& in, std::vector<ScriptStep>& steps);
 ScriptOutcome parseScriptText(const std::string& text, std::vector<ScriptStep>& steps);
+
+// The texts of the script's log checks: all that a capture for it needs to keep.
+std::set<std::string, std::less<>> logLinesChecked(const std::vector<ScriptStep>& steps);
 
 // Runs the steps on the game's current scene, stopping at the first failed check.
 // `log` must have been capturing since before the steps that the log checks look for.

@@ -1,6 +1,11 @@
 #include "engine/log.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
+#include <numeric>
+#include <optional>
+#include <string_view>
 
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -44,35 +49,61 @@ bool setLogLevel(const std::string& name) {
 
 class LogCapture::Sink : public spdlog::sinks::base_sink<std::mutex> {
  public:
+  Sink() = default;
+  explicit Sink(Texts watched) : watching_(true) {
+    for (auto& t : watched) counts_.emplace(t, PerLevel{});
+  }
   std::vector<std::string> lines() {
     std::lock_guard lock(mutex_);
     return lines_;
   }
-  int count(const std::string& text, spdlog::level::level_enum level) {
+  // Any level when `level` is empty.
+  int count(const std::string& text, std::optional<spdlog::level::level_enum> level) {
     std::lock_guard lock(mutex_);
+    if (watching_) {
+      auto it = counts_.find(text);
+      if (it == counts_.end()) return 0;
+      if (level) return it->second[static_cast<std::size_t>(*level)];
+      return std::accumulate(it->second.begin(), it->second.end(), 0);
+    }
     int n = 0;
-    for (std::size_t i = 0; i < lines_.size(); ++i) n += levels_[i] == level && lines_[i] == text;
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+      n += (!level || levels_[i] == *level) && lines_[i] == text;
     return n;
   }
   void clear() {
     std::lock_guard lock(mutex_);
     lines_.clear();
     levels_.clear();
+    for (auto& entry : counts_) entry.second = {};
   }
 
  protected:
   void sink_it_(const spdlog::details::log_msg& msg) override {
-    lines_.emplace_back(msg.payload.begin(), msg.payload.end());
-    levels_.push_back(msg.level);
+    std::string_view payload(msg.payload.data(), msg.payload.size());
+    if (!watching_) {
+      lines_.emplace_back(payload);
+      levels_.push_back(msg.level);
+      return;
+    }
+    if (auto it = counts_.find(payload); it != counts_.end())
+      ++it->second[static_cast<std::size_t>(msg.level)];
   }
   void flush_() override {}
 
  private:
+  using PerLevel = std::array<int, spdlog::level::n_levels>;
+  bool watching_ = false;
   std::vector<std::string> lines_;
   std::vector<spdlog::level::level_enum> levels_;  // the level of each line
+  std::map<std::string, PerLevel, std::less<>> counts_;
 };
 
-LogCapture::LogCapture() : sink_(std::make_shared<Sink>()) {
+LogCapture::LogCapture() : LogCapture(std::make_shared<Sink>()) {}
+
+LogCapture::LogCapture(Texts watched) : LogCapture(std::make_shared<Sink>(std::move(watched))) {}
+
+LogCapture::LogCapture(std::shared_ptr<Sink> sink) : sink_(std::move(sink)) {
   sink_->set_level(spdlog::level::trace);
   auto& logger = log();
   logger.sinks().push_back(sink_);
@@ -90,8 +121,7 @@ std::vector<std::string> LogCapture::lines() const {
 }
 
 int LogCapture::count(const std::string& text) const {
-  auto all = sink_->lines();
-  return static_cast<int>(std::count(all.begin(), all.end(), text));
+  return sink_->count(text, std::nullopt);
 }
 
 int LogCapture::count(const std::string& text, spdlog::level::level_enum level) const {

@@ -2,8 +2,10 @@
 // The game's log. Every line the behaviour writes goes through `engine::log()`; per-frame lines
 // go at trace level, which is off unless asked for. Tests attach a LogCapture to read them all.
 
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,13 +24,20 @@ bool setLogLevel(const std::string& name);
 // Only one capture should live at a time; it detaches itself when destroyed.
 class LogCapture {
  public:
+  using Texts = std::set<std::string, std::less<>>;
+
+  // Keeps every line: for tests, which read them all.
   LogCapture();
+  // Keeps only a count of the lines equal to one of `watched`, so a long run (a million frames
+  // of trace lines) costs no memory; lines() is then empty.
+  explicit LogCapture(Texts watched);
   ~LogCapture();
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
   std::vector<std::string> lines() const;
   // How many captured lines equal `text` exactly; with `level`, only those written at it.
+  // Searches in place, copying nothing.
   int count(const std::string& text) const;
   int count(const std::string& text, spdlog::level::level_enum level) const;
   bool contains(const std::string& text) const { return count(text) > 0; }
@@ -36,6 +45,7 @@ class LogCapture {
 
  private:
   class Sink;
+  explicit LogCapture(std::shared_ptr<Sink> sink);
   std::shared_ptr<Sink> sink_;
 };
 

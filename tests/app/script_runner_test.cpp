@@ -41,6 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
                               "being 1 to 10"},
                       BadLine{"release 11",
                               "line 1: expected: release [FINGER], a finger being 1 to 10"},
+                      // Counts past the runner's maximum are refused rather than wrapped.
+                      BadLine{"wait 10000001", "line 1: expected: wait FRAMES"},
+                      BadLine{"wait 99999999999999999999", "line 1: expected: wait FRAMES"},
+                      BadLine{"hold A 4294967296", "line 1: expected: hold OBJECT FRAMES"},
+                      BadLine{"tap A x2147483648", "line 1: expected: tap OBJECT [xN]"},
                       BadLine{"expect key level 3",
                               "line 1: expected: expect shown|hidden|uncovered OBJECT, "
                               "expect inside|outside OBJECT AREA, expect key KEY = VALUE, "
@@ -185,6 +190,23 @@ TEST(ScriptRunner, RefusesAPointOffTheCanvasNamingTheLine) {
   }
 }
 
+// A long run keeps only the log lines its checks name, however much else is written.
+TEST(ScriptRunner, TheCaptureKeepsOnlyTheLinesChecksAskFor) {
+  std::vector<app::ScriptStep> steps;
+  ASSERT_EQ(app::parseScriptText("wait 3\nexpect log \"wanted\"\nexpect log \"never\"", steps).kind,
+            app::ScriptOutcome::Kind::Passed);
+  auto watched = app::logLinesChecked(steps);
+  EXPECT_EQ(watched, (engine::LogCapture::Texts{"never", "wanted"}));
+  engine::LogCapture log(watched);
+  for (int i = 0; i < 10000; ++i) engine::log().trace("frame {}", i);
+  engine::log().info("wanted");
+  engine::log().trace("wanted");
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_EQ(log.count("wanted"), 2);
+  EXPECT_EQ(log.count("never"), 0);
+  EXPECT_EQ(log.count("frame 7"), 0);
+}
+
 // Runs the real executable and returns its exit status and what it printed.
 std::pair<int, std::string> quillmaze(const std::string& args) {
   auto exe = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" /
@@ -212,6 +234,10 @@ TEST(Executable, HelpVersionScriptsAndBadArguments) {
            {scene + "/no_fails.script", 1, "line 4: expected TruePanel shown, but it is hidden"},
            {"--frobnicate", 2, "unknown option \"--frobnicate\""},
            {"--headless --frames many", 2, "--frames needs a whole number"},
+           {"--headless --frames 2147483648", 2, "--frames needs a whole number from 0 to"},
+           {"--headless --frames 10000001", 2, "--frames needs a whole number from 0 to"},
+           {"--headless --settings /dev/zero", 2, "/dev/zero: is not a regular file"},
+           {"--headless --set \"storeUrl=$(printf '\\377')\"", 2, "key \"storeUrl\""},
            {"--script x.script", 2, "add --headless"},
            {"--headless --scene /nonexistent.json", 2, "/nonexistent.json: cannot be read"},
        }) {
