@@ -42,10 +42,6 @@ struct Where {
   }
 };
 
-// JSON nested deeper than this is refused while parsing, before anything recursive walks it.
-// Objects nest two JSON levels a generation, so this is well above kMaxObjectDepth.
-constexpr int kMaxJsonDepth = 256;
-
 Json parseJson(const std::string& text, const std::string& label) {
   // The parser itself is iterative; the callback only watches the depth.
   auto watchDepth = [&label](int depth, Json::parse_event_t, Json&) {

@@ -25,6 +25,9 @@ class Engine;
 inline constexpr std::size_t kMaxSceneFileBytes = 8 * 1024 * 1024;
 inline constexpr int kMaxIncludes = 1024;  // the game scene has 120
 inline constexpr int kMaxObjectDepth = 64;
+// JSON nested deeper than this is refused while parsing, before anything recursive walks it.
+// Objects nest two JSON levels a generation, so this is well above kMaxObjectDepth.
+inline constexpr int kMaxJsonDepth = 256;
 
 struct LoadedScene {
   std::unique_ptr<Scene> scene;  // null on failure

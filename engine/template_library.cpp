@@ -1,8 +1,9 @@
 #include "engine/template_library.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+
+#include "engine/scene_loader.h"
+#include "platform/read_file.h"
 
 namespace engine::templates {
 
@@ -12,14 +13,20 @@ namespace {
   throw Fault{at.str() + ": " + what};
 }
 
+// Read as scene files are (engine/scene_loader.h): a regular file of bounded size, never blocking.
 Json readFile(const std::filesystem::path& path, const std::string& label) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Fault{label + ": cannot be read"};
-  std::stringstream ss;
-  ss << in.rdbuf();
+  std::string bytes;
+  auto read = platform::readRegularFile(path, kMaxSceneFileBytes, bytes);
+  if (read.status != platform::FileRead::Status::Ok)
+    throw Fault{label + ": " + platform::describe(read, kMaxSceneFileBytes)};
+  auto watchDepth = [&label](int depth, Json::parse_event_t, Json&) {
+    if (depth > kMaxJsonDepth)
+      throw Fault{label + ": JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+    return true;
+  };
   try {
-    return Json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
+    return Json::parse(bytes, watchDepth, true, /*ignore_comments=*/true);
+  } catch (const Json::exception& e) {
     throw Fault{label + ": malformed JSON: " + e.what()};
   }
 }
@@ -67,6 +74,10 @@ void TemplateLibrary::importFile(const Json& entry, const Place& at,
                                  const std::filesystem::path& dir,
                                  std::vector<std::string>& importing) {
   if (!entry.is_string()) fail(at, "expected a file name");
+  // ".." stays allowed: level files import "../templates.json" from their own folder.
+  if (std::filesystem::path(entry.get<std::string>()).is_absolute())
+    fail(at, "import \"" + entry.get<std::string>() +
+                 "\" is an absolute path; name a file under the scenes folder");
   std::filesystem::path path = (dir / entry.get<std::string>()).lexically_normal();
   std::error_code ec;
   std::string key = std::filesystem::weakly_canonical(path, ec).string();

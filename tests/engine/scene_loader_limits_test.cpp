@@ -84,6 +84,19 @@ TEST_F(LoaderLimits, IncludesNameAFileUnderTheScenesFolder) {
   EXPECT_EQ(load(R"({"objects": [{"include": "./levels/leaf.json"}]})"), "");
 }
 
+TEST_F(LoaderLimits, TemplateImportsAreReadAsSceneFilesAre) {
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.json").c_str(), 0644), 0);
+  EXPECT_EQ(load(R"({"import": "fifo.json", "objects": []})"),
+            (dir_ / "fifo.json").string() + ": is not a regular file");
+  EXPECT_NE(load(R"({"import": "/etc/passwd", "objects": []})")
+                .find("/import: import \"/etc/passwd\" is an absolute path"),
+            std::string::npos);
+  write("deep.json", R"({"templates": {"t": {"object": )" + std::string(1000, '[') +
+                         std::string(1000, ']') + "}}}");
+  EXPECT_EQ(load(R"({"import": "deep.json", "objects": []})"),
+            (dir_ / "deep.json").string() + ": JSON nested deeper than 256 levels");
+}
+
 TEST_F(LoaderLimits, OnlyRegularFilesOfSaneSizeAreRead) {
   ASSERT_EQ(::mkfifo((dir_ / "levels" / "fifo.json").c_str(), 0644), 0);
   fs::create_symlink("/dev/zero", dir_ / "levels" / "zero.json");
