@@ -16,3 +16,5 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --preset asan -j "$jobs" "$@"
+# A short smoke run of every fuzzer; tests/fuzz/run.sh SECONDS runs them for longer.
+tests/fuzz/run.sh "${QM_FUZZ_SECONDS:-20}"
