@@ -10,12 +10,12 @@
 
 namespace {
 
+// One game for the whole run, as the player has: built once, each input a scene load on it.
 app::HeadlessGame& game() {
-  static app::HeadlessGame* instance = [] {
-    engine::setLogLevel("off");
-    return new app::HeadlessGame(QM_ASSETS);  // lives for the whole run, like the game's
-  }();
-  return *instance;
+  static const bool quiet = engine::setLogLevel("off");
+  (void)quiet;
+  static app::HeadlessGame instance(QM_ASSETS);
+  return instance;
 }
 
 }  // namespace
