@@ -429,10 +429,40 @@ std::filesystem::path SaveFile::lockPath() const {
   return withSuffix(path_, ".lock");
 }
 
+namespace {
+
+// Whether `name` is one that replaceFile() gives a temporary file beside `target`.
+bool isTempNameOf(const std::string& name, const std::string& target) {
+  constexpr std::size_t kRandom = 8;
+  const std::string tail = ".tmp";
+  if (name.size() != target.size() + 1 + kRandom + tail.size()) return false;
+  if (name.compare(0, target.size(), target) != 0 || name[target.size()] != '.') return false;
+  if (name.compare(name.size() - tail.size(), tail.size(), tail) != 0) return false;
+  for (std::size_t i = target.size() + 1; i < target.size() + 1 + kRandom; ++i)
+    if (std::string_view(kHexDigits).find(name[i]) == std::string_view::npos) return false;
+  return true;
+}
+
+}  // namespace
+
+void SaveFile::removeStaleTempFiles() {
+  // Only the holder of the lock saves, so a temporary file seen now was left by a game that died
+  // mid-save; the names are random, so nothing else would ever reuse it.
+  const std::string mainName = path_.filename().string();
+  const std::string backupName = backupPath().filename().string();
+  std::error_code ec;
+  const auto dir = path_.parent_path().empty() ? std::filesystem::path(".") : path_.parent_path();
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (isTempNameOf(name, mainName) || isTempNameOf(name, backupName)) fs_.remove(it->path());
+  }
+}
+
 LockResult SaveFile::lock() {
   LockResult result;
   try {
     lock_ = SaveLock::take(lockPath(), result.outcome, result.message);
+    if (result.outcome == SaveLock::Outcome::Taken) removeStaleTempFiles();
     if (result.outcome == SaveLock::Outcome::HeldElsewhere)
       result.message = "Quillmaze is already running with the save file " + path_.string() + " (" +
                        result.message + ")";

@@ -63,7 +63,8 @@ class SaveFile {
   explicit SaveFile(std::filesystem::path path);
   SaveFile(std::filesystem::path path, FileSystem& fs);
 
-  // Takes `<name>.lock` for as long as this object lives. Call before load(); a game that gets
+  // Takes `<name>.lock` for as long as this object lives, and then removes the temporary files a
+  // game killed mid-save left behind. Call before load(); a game that gets
   // HeldElsewhere must not go on with this save, one that gets Unavailable may (saving will
   // most likely fail and say why).
   LockResult lock();
@@ -78,6 +79,8 @@ class SaveFile {
   std::filesystem::path lockPath() const;
 
  private:
+  void removeStaleTempFiles();
+
   std::filesystem::path path_;
   FileSystem& fs_;
   std::optional<SaveLock> lock_;

@@ -242,4 +242,26 @@ TEST_F(HostileSave, ASecondGameOnTheSameSaveIsRefused) {
   EXPECT_EQ(SaveFile(path_).lock().outcome, SaveLock::Outcome::Taken);
 }
 
+// A game killed mid-save leaves its temporary file; the next one to hold the lock clears it
+// and nothing else.
+TEST_F(HostileSave, TheLockHolderClearsTempFilesLeftByAKilledSave) {
+  prepare();
+  const Names left = {"save.dat.0badf00d.tmp", "save.dat.bak.12345678.tmp"};
+  const Names kept = {"other.dat.0badf00d.tmp", "save.dat.0badf00.tmp", "save.dat.0BADF00D.tmp",
+                      "save.dat.notes.tmp", "save.dat.tmp"};
+  {
+    SaveFile other(path_);
+    ASSERT_EQ(other.lock().outcome, SaveLock::Outcome::Taken);
+    for (const auto& n : left) writeBytes(dir_.path() / n, "half a save");
+    for (const auto& n : kept) writeBytes(dir_.path() / n, "someone else's");
+    EXPECT_EQ(SaveFile(path_).lock().outcome, SaveLock::Outcome::HeldElsewhere);
+    for (const auto& n : left) EXPECT_TRUE(fs::exists(dir_.path() / n)) << "only the holder clears";
+  }
+  SaveFile file(path_);
+  ASSERT_EQ(file.lock().outcome, SaveLock::Outcome::Taken);
+  for (const auto& n : left) EXPECT_FALSE(fs::exists(dir_.path() / n)) << n;
+  for (const auto& n : kept) EXPECT_TRUE(fs::exists(dir_.path() / n)) << n;
+  EXPECT_EQ(file.load().values, current_);
+}
+
 }  // namespace
