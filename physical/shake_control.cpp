@@ -57,7 +57,7 @@ void ShakeControl::react() {
       SodaBottleLv105.setShown(true);
       BottleLv105.setShown(false);
       break;
-    case 106:
+    case 109:
       for (std::size_t i = 0; i < kApples && i < Apples.size(); ++i) Apples[i].setShown(true);
       break;
     case 117:
@@ -93,7 +93,7 @@ void ShakeControl::describe(engine::TypeBuilder<ShakeControl>& t) {
                        engine::FieldTraits<std::vector<engine::ObjectRef>>::parse(j, r, apples);
                    if (!error.empty()) return error;
                    if (apples.size() < kApples)
-                     return std::string("level 106 needs at least four apples");
+                     return std::string("level 109 needs at least four apples");
                    s.Apples = std::move(apples);
                    return std::string();
                  })

@@ -29,7 +29,8 @@ class ShakeControl : public engine::Component {
   engine::ObjectRef level84Button;
   engine::ObjectRef BottleLv105;
   engine::ObjectRef SodaBottleLv105;
-  // Level 106: elements 0 to 3 are shown; the loader refuses fewer than four.
+  // Level 109: elements 0 to 3 are shown, the apples the shake brings down for the player to
+  // count; the loader refuses fewer than four.
   std::vector<engine::ObjectRef> Apples;
   // The current level, overwritten from the stored "level" on every frame.
   std::int32_t level = 0;

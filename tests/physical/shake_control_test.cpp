@@ -110,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ReactionCase{84, {"level84Button"}, {}, false},
                       ReactionCase{104, {}, {}, true},
                       ReactionCase{105, {"SodaBottleLv105"}, {"BottleLv105"}, false},
-                      ReactionCase{106, {"Apple0", "Apple1", "Apple2", "Apple3"}, {}, false},
+                      // The apples come down on the level that asks to count them all.
+                      ReactionCase{106, {}, {}, false},
+                      ReactionCase{109, {"Apple0", "Apple1", "Apple2", "Apple3"}, {}, false},
                       ReactionCase{117, {"RealBird"}, {}, false},
                       ReactionCase{120, {"MinuteMaid"}, {"OrangeDrink"}, false}),
     [](const auto& info) { return "Level" + std::to_string(info.param.level); });

@@ -1,6 +1,7 @@
 // The walkthrough: the real scene files, played from a fresh save through the input path as a
 // player would. Each authored level's wrong attempt must show the cross and no success panel;
-// its solution must open the success panel, whose next button leads to the following level.
+// its solution must open the success panel, whose next button leads to the following level,
+// and on the last level back to the level select.
 // The attempts are the "wrong" and "solution" scripts of the level files themselves.
 
 #include <gtest/gtest.h>
@@ -133,15 +134,34 @@ TEST_F(Walkthrough, AuthoredLevelsAreJudgedAndAdvancedFromAFreshSave) {
     // Start the level over from its authored state, as the reset button does on most levels.
     load("Game Scene");
     ASSERT_TRUE(shown(levelName(n)));
+    if (n == kLastLevel) {
+      // There is nothing to skip to after the last level: a skip only says so.
+      game.tap("TopBar/SkipButton");
+      ASSERT_TRUE(shown("PassedAll"));
+      EXPECT_EQ(game.store.get("level"), kLastLevel);
+      game.tap("PassedAll/Card/Close");
+      EXPECT_FALSE(shown("PassedAll"));
+    }
     play(scripts.solution, "solution");
     game.run(kFeedbackFrames);
     ASSERT_TRUE(shown("TruePanel"));
     EXPECT_FALSE(shown("Cross"));
 
-    // Even levels end with an interstitial; the player closes it and goes on.
+    // Even levels from 2 to 118 end with an interstitial; the player closes it and goes on.
     game.run(kAdFrames);
-    EXPECT_EQ(closeAdCards(), n % 2 == 0 ? 1 : 0);
-    if (n == kLastLevel) break;
+    EXPECT_EQ(closeAdCards(), n % 2 == 0 && n < kLastLevel ? 1 : 0);
+    if (n == kLastLevel) {
+      // The game is complete: the success panel says so and leads back to the level select.
+      EXPECT_TRUE(shown("TruePanel/Card/Final"));
+      EXPECT_FALSE(shown("TruePanel/Card/Next"));
+      EXPECT_EQ(text("TopBar/TipButton/Count"), std::to_string(tips));
+      game.tap("TruePanel/Card/Final/LevelSelect");
+      game.run(1);
+      ASSERT_EQ(sceneName(), "Home");
+      EXPECT_TRUE(shown("LevelsMenu"));
+      EXPECT_FALSE(shown("Home"));
+      break;
+    }
     game.tap("TruePanel/Card/Next");
     EXPECT_FALSE(shown("TruePanel"));
     EXPECT_FALSE(shown(levelName(n)));
@@ -151,9 +171,9 @@ TEST_F(Walkthrough, AuthoredLevelsAreJudgedAndAdvancedFromAFreshSave) {
     if ((n + 1) % 10 == 0) ++tips;  // one more for each level reached that is a multiple of 10
   }
   EXPECT_GE(played, 67);
+  EXPECT_EQ(sceneName(), "Home") << "played to the end";
   // None spent.
   EXPECT_EQ(game.store.get("tipsLeft"), tips);
-  EXPECT_EQ(text("TopBar/TipButton/Count"), std::to_string(tips));
 }
 
 TEST_F(Walkthrough, TipsSkipsAndTheRewardedVideoThroughTheFramePanels) {

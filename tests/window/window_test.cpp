@@ -259,6 +259,20 @@ class Game {
   void key(const std::string& keys) { xdotool("key --clearmodifiers " + keys); }
   void type(const std::string& text) { xdotool("type --delay 30 '" + text + "'"); }
   void focusWindow() { xdotool("windowfocus --sync " + window()); }
+  // The canvas point of the shown object whose path is `path` or ends in "/" + `path`, from
+  // the last dump; false when no such object is shown.
+  bool find(const std::string& path, float& x, float& y) const {
+    for (const auto& [key, at] : dump_["positions"].items()) {
+      bool match = key == path ||
+                   (key.size() > path.size() &&
+                    key.compare(key.size() - path.size() - 1, std::string::npos, "/" + path) == 0);
+      if (!match) continue;
+      x = at[0];
+      y = at[1];
+      return true;
+    }
+    return false;
+  }
 
   // Waits for a dump that shows the object at `path` and clicks its centre; false if it never
   // showed. Each click is followed by a dump, so the game has taken the click before the next.
@@ -438,6 +452,45 @@ TEST_F(WindowTest, APinnedFingerAndTheLeftButtonHoldTwoButtonsTogether) {
   game->rightClickCanvas(0, -300);  // lifts the pin wherever the mouse is
   Json done = game->dumpWhen([](const Json& d) { return shows(d, "TruePanel"); });
   EXPECT_TRUE(shows(done, "TruePanel"));
+}
+
+// The real game: level select to level 119, whose two Save buttons are held together with the
+// mouse, one by a pinned right click and the other by the left button.
+TEST_F(WindowTest, Level119IsWonWithAPinnedFingerAndTheLeftButton) {
+  {
+    platform::SaveFile seed(dir_ / "progress.save");
+    ASSERT_TRUE(seed.save({{"level", 119}, {"highestLevel", 119}, {"back", 1}}).ok);
+  }
+  Game game(XServer::get().display(), QM_ASSETS, dir_);
+  ASSERT_FALSE(game.dumpAfter(0).is_null()) << game.log();
+  ASSERT_FALSE(game.window().empty());
+  // Clicks the shown object named by `path`, waiting until it is shown.
+  auto click = [&](const std::string& path) {
+    float x = 0, y = 0;
+    Json d = game.dumpWhen([&](const Json&) { return game.find(path, x, y); });
+    ASSERT_TRUE(game.find(path, x, y)) << path << " is not shown";
+    game.clickCanvas(x, y);
+  };
+  Json menu = game.dumpWhen([](const Json& d) { return shows(d, "LevelsMenu"); });
+  ASSERT_TRUE(shows(menu, "LevelsMenu")) << game.log();
+  if (shows(menu, "DailyGiftPanel")) click("DailyGiftPanel/Card/Later");
+  for (const char* page : {"Page1/Next", "Page2/Next", "Page3/Next"}) click(page);
+  click("L119");
+  Json level = game.dumpWhen([](const Json& d) { return shows(d, "Level119"); });
+  ASSERT_TRUE(shows(level, "Level119")) << game.log();
+
+  float lx = 0, ly = 0, rx = 0, ry = 0;
+  ASSERT_TRUE(game.find("Level119/Left", lx, ly));
+  ASSERT_TRUE(game.find("Level119/Right", rx, ry));
+  game.rightClickCanvas(lx, ly);  // pinned on Save cat
+  game.moveCanvas(0, 0);
+  EXPECT_FALSE(shows(game.dumpNow(), "Tick")) << "one held is not yet the answer";
+  game.pressCanvas(rx, ry);  // and Save dog with the left button
+  Json won = game.dumpWhen([](const Json& d) { return shows(d, "TruePanel"); });
+  EXPECT_TRUE(shows(won, "TruePanel")) << game.log();
+  EXPECT_TRUE(shows(won, "Level119/DogSaved"));
+  game.release();
+  game.rightClickCanvas(0, 0);
 }
 
 TEST_F(WindowTest, TheShakeKeyShakesWhenNoFieldTakesTheLetters) {
