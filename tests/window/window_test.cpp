@@ -474,8 +474,7 @@ TEST_F(WindowTest, Level119IsWonWithAPinnedFingerAndTheLeftButton) {
   Json menu = game.dumpWhen([](const Json& d) { return shows(d, "LevelsMenu"); });
   ASSERT_TRUE(shows(menu, "LevelsMenu")) << game.log();
   if (shows(menu, "DailyGiftPanel")) click("DailyGiftPanel/Card/Later");
-  for (const char* page : {"Page1/Next", "Page2/Next", "Page3/Next"}) click(page);
-  click("L119");
+  click("L119");  // the menu opens on the page of the highest level reached
   Json level = game.dumpWhen([](const Json& d) { return shows(d, "Level119"); });
   ASSERT_TRUE(shows(level, "Level119")) << game.log();
 
