@@ -1,8 +1,10 @@
 #include "platform/sdl/library.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
+#include <SDL2/SDL_image.h>
+#endif
 
 namespace platform::sdl {
 
@@ -12,6 +14,10 @@ std::unique_ptr<Library> Library::start(Video video, std::string& error) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+#ifdef __EMSCRIPTEN__
+  // In a browser: keys go to the page's canvas, so typing reaches the game's fields.
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+#else
   // Left to itself SDL falls back to its offscreen driver, which opens "windows" nobody sees.
   // Unless the player names a driver, only those that show a window on a screen will do, and
   // Wayland only where a compositor is announced (its library complains loudly otherwise).
@@ -20,6 +26,7 @@ std::unique_ptr<Library> Library::start(Video video, std::string& error) {
     const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
   }
+#endif
   Uint32 flags = video == Video::Needed ? SDL_INIT_VIDEO | SDL_INIT_EVENTS : 0;
   if (SDL_Init(flags) != 0) {
     error = SDL_GetError();
@@ -30,17 +37,22 @@ std::unique_ptr<Library> Library::start(Video video, std::string& error) {
     SDL_Quit();
     return nullptr;
   }
+#ifndef __EMSCRIPTEN__
+  // The browser build writes no PNG dumps and has no SDL2_image.
   if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
     error = std::string("SDL2_image: ") + IMG_GetError();
     TTF_Quit();
     SDL_Quit();
     return nullptr;
   }
+#endif
   return std::unique_ptr<Library>(new Library());
 }
 
 Library::~Library() {
+#ifndef __EMSCRIPTEN__
   IMG_Quit();
+#endif
   TTF_Quit();
   SDL_Quit();
 }

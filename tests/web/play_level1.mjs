@@ -3,8 +3,8 @@
 // its level file) with real touch events, checks the success panel in the page's state dump,
 // goes on to level 2, reloads the page and finds level 2 unlocked.
 //   node play_level1.mjs BUILD_WEB_DIR ASSETS_DIR [SCREENSHOT.png]
-// Exits 0 when every check holds, 1 naming the first that failed, 77 when there is no build.
-import { chromium } from 'playwright-core';
+// Exits 0 when every check holds, 1 naming the first that failed, 77 when there is no build or
+// no playwright-core (scripts/test.sh builds the page and runs `npm ci` here first).
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -14,6 +14,14 @@ const [webArg, assetsDir, screenshot] = process.argv.slice(2);
 const webDir = webArg && path.resolve(webArg);
 if (!webDir || !fs.existsSync(path.join(webDir, 'quillmaze.wasm'))) {
   console.log(`no browser build in ${webDir}: skipped`);
+  process.exit(77);
+}
+
+let chromium;
+try {
+  ({ chromium } = await import('playwright-core'));
+} catch {
+  console.log('playwright-core is not installed (npm ci in tests/web): skipped');
   process.exit(77);
 }
 
