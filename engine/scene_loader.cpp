@@ -59,13 +59,6 @@ Json parseJson(const std::string& text, const std::string& label) {
   }
 }
 
-// Templates are expanded file by file, before the loader reads the tree.
-Json expanded(const Json& file, const std::string& label, const std::filesystem::path& dir) {
-  auto e = expandTemplates(file, label, dir);
-  if (!e.error.empty()) throw LoadFault{e.error};
-  return std::move(e.tree);
-}
-
 std::string readSceneFile(const std::filesystem::path& path, const std::string& label) {
   std::string bytes;
   auto read = platform::readRegularFile(path, kMaxSceneFileBytes, bytes);
@@ -175,6 +168,28 @@ class Loader : public RefResolver {
       if (!o->text) r.where.fail("object \"" + o->path() + "\" has no text element");
       *r.target = ObjectRef(o);
     }
+  }
+
+  // Templates are expanded file by file, before the loader reads the tree; the loader's own
+  // faults in what a template made then name that template (see explain).
+  Json expand(const Json& file, const std::string& label, const std::filesystem::path& dir) {
+    auto e = expandTemplates(file, label, dir);
+    if (!e.error.empty()) throw LoadFault{e.error};
+    Json tree = std::move(e.tree);
+    if (!e.origins.empty()) expansions_.emplace_back(label, std::move(e));
+    return tree;
+  }
+
+  // `message` ("file: /pointer: what"), with the instance that made the object at fault.
+  std::string explain(const std::string& message) const {
+    for (const auto& [label, e] : expansions_) {
+      std::string head = label + ": ";
+      if (message.compare(0, head.size(), head) != 0) continue;
+      std::string origin =
+          e.originOf(message.substr(head.size(), message.find(": ", head.size()) - head.size()));
+      if (!origin.empty()) return message + "; " + origin;
+    }
+    return message;
   }
 
   Object* resolve(const std::string& ref, std::string& error) override {
@@ -331,8 +346,8 @@ class Loader : public RefResolver {
                            std::to_string(kMaxIncludes) + " a scene may have");
     std::filesystem::path path = baseDir_ / rel;
     if (++includeDepth_ > 8) w.fail("includes nested too deep");
-    Json file = expanded(parseJson(readSceneFile(path, path.string()), path.string()),
-                         path.string(), path.parent_path());
+    Json file = expand(parseJson(readSceneFile(path, path.string()), path.string()), path.string(),
+                       path.parent_path());
     Where fw{path.string(), ""};
     object(file, fw);
     onlyKeys(file, fw, {"object", "solution", "wrong", "notes"});
@@ -552,6 +567,7 @@ class Loader : public RefResolver {
   std::vector<PendingRef> refs_;
   int includeDepth_ = 0;
   int includes_ = 0;
+  std::vector<std::pair<std::string, ExpandedFile>> expansions_;  // files that used templates
 };
 
 }  // namespace
@@ -563,7 +579,11 @@ LoadedScene loadSceneFromText(Engine& engine, const std::string& source, const s
   try {
     Json root = parseJson(source, label);
     Loader loader(engine, *scene, baseDir);
-    loader.loadRoot(expanded(root, label, baseDir), Where{label, ""});
+    try {
+      loader.loadRoot(loader.expand(root, label, baseDir), Where{label, ""});
+    } catch (const LoadFault& fault) {
+      throw LoadFault{loader.explain(fault.message)};
+    }
     result.scene = std::move(scene);
   } catch (const LoadFault& fault) {
     result.error = fault.message;

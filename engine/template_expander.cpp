@@ -17,6 +17,25 @@ namespace {
 constexpr long long kMaxRepeat = 10000;
 constexpr std::size_t kMaxDepth = 64;
 
+// Marks the objects an instance made with where they came from, until stripOrigins takes the
+// marks off and keeps them by the objects' pointers in the expanded tree. No written key can
+// hold a control character, so the mark cannot meet a real field.
+const char* const kOrigin = "\x01origin";
+
+void stripOrigins(Json& j, const std::string& pointer,
+                  std::vector<std::pair<std::string, std::string>>& out) {
+  if (j.is_object()) {
+    if (auto it = j.find(kOrigin); it != j.end()) {
+      out.emplace_back(pointer, it->get<std::string>());
+      j.erase(it);
+    }
+    for (auto& [key, v] : j.items()) stripOrigins(v, pointer + "/" + escapeToken(key), out);
+  } else if (j.is_array()) {
+    for (std::size_t i = 0; i < j.size(); ++i)
+      stripOrigins(j[i], pointer + "/" + std::to_string(i), out);
+  }
+}
+
 [[noreturn]] void fail(const Place& at, const std::string& what) {
   throw Fault{at.str() + ": " + what};
 }
@@ -216,8 +235,12 @@ class Expander {
       throw;
     }
     chain_.pop_back();
-    for (const Json& m : made)
+    std::string origin = "\"" + name + "\" used at " + at.str() + where;
+    for (Json& m : made) {
       if (!m.is_object()) fail(def->bodyPlace(), "template \"" + name + "\" makes a non-object");
+      m[kOrigin] = m.contains(kOrigin) ? m[kOrigin].get<std::string>() + "; in " + origin
+                                       : "made by " + origin;
+    }
 
     for (auto& [key, v] : node.items()) {
       if (isReservedKey(key)) continue;
@@ -395,7 +418,7 @@ class Expander {
 ExpandedFile expandTemplates(const nlohmann::json& file, const std::string& label,
                              const std::filesystem::path& dir) {
   using namespace templates;
-  if (!file.is_object()) return {file, ""};  // the loader says what a file must be
+  if (!file.is_object()) return {file, "", {}};  // the loader says what a file must be
   try {
     TemplateLibrary lib;
     lib.load(file, label, dir);
@@ -406,10 +429,22 @@ ExpandedFile expandTemplates(const nlohmann::json& file, const std::string& labe
       if (key == "templates" || key == "import") continue;
       out[key] = key == "notes" ? v : expander.value(v, top.at(key), nullptr);
     }
-    return {std::move(out), ""};
+    ExpandedFile result{std::move(out), "", {}};
+    stripOrigins(result.tree, "", result.origins);
+    return result;
   } catch (const Fault& f) {
-    return {nullptr, f.message};
+    return {nullptr, f.message, {}};
   }
+}
+
+std::string ExpandedFile::originOf(const std::string& pointer) const {
+  const std::pair<std::string, std::string>* best = nullptr;
+  for (const auto& o : origins) {
+    bool within = pointer.compare(0, o.first.size(), o.first) == 0 &&
+                  (pointer.size() == o.first.size() || pointer[o.first.size()] == '/');
+    if (within && (!best || o.first.size() > best->first.size())) best = &o;
+  }
+  return best ? best->second : "";
 }
 
 }  // namespace engine

@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +21,13 @@ namespace engine {
 struct ExpandedFile {
   nlohmann::json tree;  // null on failure
   std::string error;    // "file: /pointer: what is wrong; in \"T\" used at file: /pointer"
+  // The pointer in `tree` of each object an instance made, and which instance made it.
+  std::vector<std::pair<std::string, std::string>> origins;
+
+  // "made by \"T\" used at file: /pointer[; in ...]" for the object at or around `pointer`
+  // in the expanded tree, so a fault the loader finds there can name its template; "" for
+  // data written as it stands.
+  std::string originOf(const std::string& pointer) const;
 };
 
 // `label` names the file in messages; imports are looked up relative to `dir`.

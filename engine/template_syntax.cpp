@@ -6,19 +6,6 @@ namespace engine::templates {
 
 namespace {
 
-std::string escapeToken(const std::string& key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~')
-      out += "~0";
-    else if (c == '/')
-      out += "~1";
-    else
-      out += c;
-  }
-  return out;
-}
-
 void noteName(const std::string& name, const Place& at, const std::set<std::string>& bound,
               Refs& out) {
   if (!bound.count(name)) out.params.emplace(name, at.pointer);
@@ -79,6 +66,19 @@ void collect(const Json& node, const Place& at, const std::set<std::string>& bou
 }
 
 }  // namespace
+
+std::string escapeToken(const std::string& key) {
+  std::string out;
+  for (char c : key) {
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
+  }
+  return out;
+}
 
 Place Place::at(const std::string& key) const {
   return {file, pointer + "/" + escapeToken(key)};

@@ -32,6 +32,9 @@ struct Place {
   std::string str() const;  // "file: /pointer"
 };
 
+// A key as one token of a JSON pointer ("a/b" is "a~1b").
+std::string escapeToken(const std::string& key);
+
 // The keys an instance or a repeat reserves; any other key of an instance overrides the field
 // of the object the template makes.
 bool isReservedKey(const std::string& key);

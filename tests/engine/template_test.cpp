@@ -130,6 +130,24 @@ TEST(Templates, TheLoaderSeesTheExpandedSceneAndItsBindings) {
   EXPECT_EQ(bad.error, "t.json: /objects/0/use: unknown template \"nope\"");
 }
 
+TEST(Templates, LoaderFaultsInWhatATemplateMadeNameTheInstance) {
+  app::HeadlessGame game;
+  auto bad = engine::loadSceneFromText(game.engine, scene(R"([
+    {"name": "Controllers", "components": [{"type": "GameControl"}]},
+    {"name": "Level7", "children": [
+      {"repeat": {"n": [7]}, "use": "row", "with": {"level": {"param": "n"}}}]}])"),
+                                       "t.json", "T");
+  EXPECT_EQ(bad.scene, nullptr);
+  EXPECT_EQ(
+      bad.error,
+      "t.json: /objects/1/children/1/button/click/0: GameControl has no operation "
+      "\"WordEnterdLv7\"; made by \"row\" used at t.json: /objects/1/children/0, where n = 7");
+  auto plain =
+      engine::loadSceneFromText(game.engine, scene(R"([{"name": "A", "sise": 1}])"), "t.json", "T");
+  EXPECT_EQ(plain.error, "t.json: /objects/0/sise: unknown field \"sise\"")
+      << "data written as it stands names no template";
+}
+
 struct BadTemplate {
   const char* what;
   const char* templates;  // the "templates" section
