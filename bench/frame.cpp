@@ -1,50 +1,79 @@
-// A frame step of a game-scene-shaped fixture, store reads and writes, and one save.
+// The logic step of the real game scene against a one-object scene, the game scene's load
+// against the JSON parse of the same files, store reads and writes, and one save.
+// bench/pairs.sh prints the ratios.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/headless_game.h"
 #include "engine/save_scheduler.h"
+#include "engine/scene_loader.h"
 #include "platform/save_file.h"
 
 namespace {
 
-// The controller, level sequencing and 121 panels of a few widgets each.
-std::string gameShapedScene() {
-  std::string levels, panels;
-  for (int i = 0; i <= 120; ++i) {
-    auto n = std::to_string(i);
-    levels += (i ? ", " : "") + std::string("\"P") + n + "\"";
-    panels += R"(, {"name": "P)" + n + R"(", "shown": )" + (i == 1 ? "true" : "false") +
-              R"(, "children": [
-        {"name": "Question", "size": [600, 120], "text": "How many?"},
-        {"name": "Duck", "size": [120, 120], "image": {"emoji": "🦆"}},
-        {"name": "OK", "size": [200, 100], "image": {"shape": "rect"},
-         "button": {"click": "GameControl.AnsTrue"}}]})";
-  }
-  return R"({"objects": [
-    {"name": "Controller", "components": [{"type": "GameControl", "fields": {
-        "mark": "Tick", "cross": "Cross", "TruePanel": "TruePanel", "Lv6AnswerText": "Label"}}]},
-    {"name": "Sequencer", "components": [{"type": "LevelControl", "fields": {
-        "Levels": [)" +
-         levels + R"(], "levelText": "Label"}}]},
-    {"name": "Label", "text": ""}, {"name": "Tick", "shown": false},
-    {"name": "Cross", "shown": false}, {"name": "TruePanel", "shown": false})" +
-         panels + "]}";
-}
+const std::filesystem::path kAssets = QM_ASSETS;
 
+// The real game scene on level 1, as a player starts it: the logic step players run.
 void BM_GameSceneFrame(benchmark::State& state) {
-  app::HeadlessGame game;
-  if (auto error = game.loadText(gameShapedScene(), "Game Scene")) {
+  app::HeadlessGame game{kAssets};
+  for (const char* k : {"firstTime", "keygiven"}) game.store.set(k, 1);
+  game.store.set("level", 1);
+  if (auto error = game.engine.loadScene("Game Scene")) {
     state.SkipWithError(error->c_str());
     return;
   }
   game.run(2);
   for (auto _ : state) game.engine.step(1.0f / 60);
 }
-BENCHMARK(BM_GameSceneFrame);
+BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMicrosecond);
+
+// The floor of the logic step: a scene of one object.
+void BM_OneObjectFrame(benchmark::State& state) {
+  app::HeadlessGame game{kAssets};
+  if (auto error = game.loadText(R"({"objects": [{"name": "Only", "text": "hi"}]})")) {
+    state.SkipWithError(error->c_str());
+    return;
+  }
+  game.run(2);
+  for (auto _ : state) game.engine.step(1.0f / 60);
+}
+BENCHMARK(BM_OneObjectFrame)->Unit(benchmark::kMicrosecond);
+
+std::string readFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Loading the game scene (its levels included) against parsing the same files as JSON.
+void BM_GameSceneLoad(benchmark::State& state) {
+  app::HeadlessGame game{kAssets};
+  for (auto _ : state) {
+    auto loaded = engine::loadSceneFromFile(game.engine, kAssets / "scenes" / "game_scene.json",
+                                            "Game Scene");
+    if (!loaded.scene) state.SkipWithError(loaded.error.c_str());
+    benchmark::DoNotOptimize(loaded.scene);
+  }
+}
+BENCHMARK(BM_GameSceneLoad)->Unit(benchmark::kMillisecond);
+
+void BM_GameSceneParseOnly(benchmark::State& state) {
+  std::vector<std::filesystem::path> files{kAssets / "scenes" / "game_scene.json"};
+  for (const auto& e : std::filesystem::directory_iterator(kAssets / "scenes" / "levels"))
+    if (e.path().extension() == ".json") files.push_back(e.path());
+  for (auto _ : state)
+    for (const auto& f : files) {
+      auto j = nlohmann::json::parse(readFile(f));
+      benchmark::DoNotOptimize(j);
+    }
+}
+BENCHMARK(BM_GameSceneParseOnly)->Unit(benchmark::kMillisecond);
 
 void BM_StoreReadWrite(benchmark::State& state) {
   engine::Store store;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 
 #include "engine/engine.h"
@@ -82,8 +83,13 @@ int runFrameLoop(FrameLoopParts p) {
     SDL_RenderPresent(p.window.renderer());
     if (!firstDrawn) {
       firstDrawn = true;
-      engine::log().debug("First frame drawn {:.0f} ms after the window opened",
-                          seconds(SDL_GetPerformanceCounter()) * 1000);
+      // The wall clock lets bench/pairs.sh time the start from outside, as it does the floor's.
+      engine::log().debug(
+          "First frame presented {:.0f} ms after the window opened (wall clock {} ns)",
+          seconds(SDL_GetPerformanceCounter()) * 1000,
+          std::chrono::duration_cast<std::chrono::nanoseconds>(
+              std::chrono::system_clock::now().time_since_epoch())
+              .count());
     }
     // Without vsync (or on a display faster than 60 Hz) the loop waits out the frame.
     double spent = seconds(SDL_GetPerformanceCounter()) - frameStart;
