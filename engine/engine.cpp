@@ -47,7 +47,9 @@ void Engine::replaceScene(std::unique_ptr<Scene> next) {
   for (auto& s : systems_) s->sceneLoaded(*scene_);
 }
 
-void Engine::requestSceneLoad(const std::string& name) { pendingLoad_ = name; }
+void Engine::requestSceneLoad(const std::string& name) {
+  pendingLoad_ = name;
+}
 
 void Engine::setFocus(bool focused) {
   pendingFocus_ = focused;
@@ -66,7 +68,9 @@ void Engine::addSystem(std::unique_ptr<SceneSystem> system) {
   systems_.push_back(std::move(system));
 }
 
-void Engine::setSaveScheduler(std::unique_ptr<SaveScheduler> saver) { saver_ = std::move(saver); }
+void Engine::setSaveScheduler(std::unique_ptr<SaveScheduler> saver) {
+  saver_ = std::move(saver);
+}
 
 void Engine::step(float dt) {
   dt_ = dt;
@@ -96,9 +100,8 @@ void Engine::step(float dt) {
 }
 
 void Engine::syncMusic() {
-  scene_->forEachObject([](Object& o) {
+  scene_->forEachObjectShownOrNot([](Object& o, bool shouldPlay) {
     if (o.music.empty()) return;
-    bool shouldPlay = o.shownInScene() && !isBeingDestroyed(o);
     if (shouldPlay && !o.musicSource()) {
       auto source = std::make_unique<AudioSource>(o.scene().audio());
       source->clip = o.music;

@@ -17,6 +17,26 @@ void walk(const std::vector<std::unique_ptr<Object>>& objects,
   }
 }
 
+// Hidden and doomed objects take their whole subtree with them, so the walk passes each object
+// its standing instead of every object climbing its parents to find it.
+void walkLive(const std::vector<std::unique_ptr<Object>>& objects, bool live,
+              const std::function<void(Object&, bool)>& fn) {
+  for (auto& o : objects) {
+    bool here = live && o->shown() && !o->destroyRequested();
+    fn(*o, here);
+    walkLive(o->children(), here, fn);
+  }
+}
+
+void walkShown(const std::vector<std::unique_ptr<Object>>& objects,
+               const std::function<void(Object&)>& fn) {
+  for (auto& o : objects) {
+    if (!o->shown() || o->destroyRequested()) continue;
+    fn(*o);
+    walkShown(o->children(), fn);
+  }
+}
+
 void runDestroySteps(Object& o) {
   for (auto& c : o.components()) {
     auto& p = c->progress();
@@ -97,6 +117,14 @@ void Scene::forEachObject(const std::function<void(Object&)>& fn) const {
   walk(roots_, fn);
 }
 
+void Scene::forEachShownObject(const std::function<void(Object&)>& fn) const {
+  walkShown(roots_, fn);
+}
+
+void Scene::forEachObjectShownOrNot(const std::function<void(Object&, bool)>& fn) const {
+  walkLive(roots_, true, fn);
+}
+
 void Scene::destroy(Object& object) {
   object.markDestroyRequested();
   destroysPending_ = true;
@@ -114,8 +142,7 @@ void Scene::applyDestroys() {
 void Scene::runLifecycle() {
   // Gather first: a creation step may show or hide objects, which then wait for the next pass.
   std::vector<Component*> due;
-  forEachObject([&](Object& o) {
-    if (!o.shownInScene() || isBeingDestroyed(o)) return;
+  forEachShownObject([&](Object& o) {
     for (auto& c : o.components())
       if (!c->progress().started) due.push_back(c.get());
   });
@@ -141,8 +168,7 @@ void Scene::runLifecycle() {
 
 void Scene::forEachActiveComponent(const std::function<void(Component&)>& fn) const {
   std::vector<Component*> active;
-  forEachObject([&](Object& o) {
-    if (!o.shownInScene() || isBeingDestroyed(o)) return;
+  forEachShownObject([&](Object& o) {
     for (auto& c : o.components())
       if (c->progress().started && c->enabled()) active.push_back(c.get());
   });

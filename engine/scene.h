@@ -44,6 +44,11 @@ class Scene {
 
   // Every object, depth-first in file order. `fn` must not add or remove objects.
   void forEachObject(const std::function<void(Object&)>& fn) const;
+  // Every object that is shown in the scene and not marked for removal, in the same order; the
+  // hidden subtrees are skipped whole.
+  void forEachShownObject(const std::function<void(Object&)>& fn) const;
+  // Every object, with whether it is shown in the scene and not marked for removal.
+  void forEachObjectShownOrNot(const std::function<void(Object&, bool)>& fn) const;
 
   // The first component of type T in scene order, on any object, or nullptr.
   template <class T>
