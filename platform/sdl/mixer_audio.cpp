@@ -45,7 +45,9 @@ std::unique_ptr<MixerAudio> MixerAudio::open(std::filesystem::path soundFolder,
 
 MixerAudio::~MixerAudio() {
   Mix_HaltChannel(-1);
+  Mix_HaltMusic();
   chunks_.clear();
+  musics_.clear();
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -60,41 +62,82 @@ std::filesystem::path MixerAudio::fileOf(const std::string& clip) const {
   return {};
 }
 
-Mix_Chunk* MixerAudio::chunk(const std::string& clip, std::string* error) {
-  if (auto it = chunks_.find(clip); it != chunks_.end()) return it->second.get();
-  std::string why;
+std::filesystem::path MixerAudio::checkedFile(const std::string& clip, std::string& why) const {
   // A clip name is a file name in the sounds folder, never a path out of it.
   if (clip.empty() || clip.find_first_of("/\\") != std::string::npos || clip[0] == '.') {
     why = "the sound clip name \"" + clip + "\" is not a plain file name";
-  } else if (auto file = fileOf(clip); file.empty()) {
+    return {};
+  }
+  auto file = fileOf(clip);
+  if (file.empty())
     why = "the sound clip \"" + clip + "\" has no file " + (folder_ / (clip + ".wav")).string() +
           " or .ogg";
-  } else if (Mix_Chunk* c = Mix_LoadWAV(file.c_str())) {
-    chunks_[clip].reset(c);
-    return c;
-  } else {
-    why = "the sound file " + file.string() + " cannot be decoded: " + Mix_GetError();
-  }
+  return file;
+}
+
+void MixerAudio::report(const std::string& clip, const std::string& why, std::string* error) {
   if (error) *error = why;
   if (failed_.insert(clip).second) engine::log().warn("{}", why);
+}
+
+Mix_Chunk* MixerAudio::chunk(const std::string& clip, std::string* error) {
+  if (auto it = chunks_.find(clip); it != chunks_.end()) return it->second.get();
+  std::string why;
+  if (auto file = checkedFile(clip, why); !file.empty()) {
+    if (Mix_Chunk* c = Mix_LoadWAV(file.c_str())) {
+      chunks_[clip].reset(c);
+      return c;
+    }
+    why = "the sound file " + file.string() + " cannot be decoded: " + Mix_GetError();
+  }
+  report(clip, why, error);
+  return nullptr;
+}
+
+Mix_Music* MixerAudio::music(const std::string& clip, std::string* error) {
+  if (auto it = musics_.find(clip); it != musics_.end()) return it->second.get();
+  std::string why;
+  auto file = checkedFile(clip, why);
+  if (file.empty()) {
+    report(clip, why, error);
+    return nullptr;
+  }
+  if (file.extension() != ".ogg") return nullptr;  // short clips are decoded, not streamed
+  if (Mix_Music* m = Mix_LoadMUS(file.c_str())) {
+    musics_[clip].reset(m);
+    return m;
+  }
+  report(clip, "the sound file " + file.string() + " cannot be decoded: " + Mix_GetError(), error);
   return nullptr;
 }
 
 std::optional<std::string> MixerAudio::preload(const std::set<std::string>& clips) {
   for (const auto& clip : clips) {
     std::string error;
-    if (!chunk(clip, &error)) return error;
+    bool streamed = false;
+    if (auto file = checkedFile(clip, error); !file.empty() && file.extension() == ".ogg") {
+      if (!music(clip, &error)) return error;
+      streamed = true;
+    }
+    if (!streamed && !chunk(clip, &error)) return error;
   }
   return std::nullopt;
 }
 
 VoiceId MixerAudio::play(const std::string& clip, float volume, float pitch, bool loop) {
-  Mix_Chunk* c = chunk(clip, nullptr);
-  if (!c) return kNoVoice;
   if (pitch != 1 && !pitchNoted_) {
     pitchNoted_ = true;
     engine::log().debug("Sound pitch is not supported by the mixer; clips play at pitch 1");
   }
+  float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+  if (Mix_Music* m = loop ? music(clip, nullptr) : nullptr) {
+    Mix_VolumeMusic(static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+    if (Mix_PlayMusic(m, -1) < 0) return kNoVoice;
+    musicVoice_ = nextVoice();
+    return musicVoice_;
+  }
+  Mix_Chunk* c = chunk(clip, nullptr);
+  if (!c) return kNoVoice;
   // The channel is chosen here so its volume is set before the first sample plays.
   int channel = -1;
   for (int i = 0; i < static_cast<int>(channels_.size()) && channel < 0; ++i)
@@ -103,12 +146,16 @@ VoiceId MixerAudio::play(const std::string& clip, float volume, float pitch, boo
     engine::log().trace("Every mixer channel is busy; \"{}\" is not played", clip);
     return kNoVoice;
   }
-  float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
   Mix_Volume(channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
   if (Mix_PlayChannel(channel, c, loop ? -1 : 0) < 0) return kNoVoice;
+  VoiceId id = nextVoice();
+  channels_[static_cast<std::size_t>(channel)] = id;
+  return id;
+}
+
+VoiceId MixerAudio::nextVoice() {
   VoiceId id = next_++;
   if (next_ == kNoVoice) next_ = 1;
-  channels_[static_cast<std::size_t>(channel)] = id;
   return id;
 }
 
@@ -119,6 +166,11 @@ int MixerAudio::channelOf(VoiceId voice) const {
 }
 
 void MixerAudio::stop(VoiceId voice) {
+  if (voice != kNoVoice && voice == musicVoice_) {
+    Mix_HaltMusic();
+    musicVoice_ = kNoVoice;
+    return;
+  }
   int channel = channelOf(voice);
   if (channel < 0) return;
   Mix_HaltChannel(channel);
@@ -126,6 +178,7 @@ void MixerAudio::stop(VoiceId voice) {
 }
 
 bool MixerAudio::isPlaying(VoiceId voice) const {
+  if (voice != kNoVoice && voice == musicVoice_) return Mix_PlayingMusic() != 0;
   int channel = channelOf(voice);
   return channel >= 0 && Mix_Playing(channel) != 0;
 }

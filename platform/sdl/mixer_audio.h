@@ -3,6 +3,10 @@
 // <assets>/sounds/true_sound.wav (or .ogg), decoded once and kept; each play takes a mixer
 // channel, and a voice is that channel for as long as it plays this one clip.
 //
+// A looping .ogg clip is music: it streams from its file through the mixer's one music stream
+// instead, so a long track is never decoded whole (that cost start-up most of its time and
+// megabytes). Starting a track replaces the one playing.
+//
 // Without a sound device the mixer runs on SDL's silent driver, so clips are still checked and
 // decoded and the game behaves the same, only without sound.
 
@@ -29,8 +33,9 @@ class MixerAudio : public AudioOutput {
   MixerAudio(const MixerAudio&) = delete;
   MixerAudio& operator=(const MixerAudio&) = delete;
 
-  // Decodes the named clips now. Returns one line naming the first clip whose file is missing
-  // or cannot be decoded.
+  // Opens the named clips now: .wav files are decoded, .ogg files opened as streams (their
+  // headers read). Returns one line naming the first clip whose file is missing or cannot be
+  // read.
   std::optional<std::string> preload(const std::set<std::string>& clips);
   // The file a clip is read from, or an empty path when neither .wav nor .ogg exists.
   std::filesystem::path fileOf(const std::string& clip) const;
@@ -44,12 +49,22 @@ class MixerAudio : public AudioOutput {
   struct ChunkDeleter {
     void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
   };
+  struct MusicDeleter {
+    void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
+  };
   explicit MixerAudio(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  // The file of a clip that may be played, or an empty path with the reason in `why`.
+  std::filesystem::path checkedFile(const std::string& clip, std::string& why) const;
   Mix_Chunk* chunk(const std::string& clip, std::string* error);
+  Mix_Music* music(const std::string& clip, std::string* error);
+  void report(const std::string& clip, const std::string& why, std::string* error);
   int channelOf(VoiceId voice) const;
+  VoiceId nextVoice();
 
   std::filesystem::path folder_;
   std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkDeleter>> chunks_;
+  std::map<std::string, std::unique_ptr<Mix_Music, MusicDeleter>> musics_;
+  VoiceId musicVoice_ = kNoVoice;  // the voice of the track on the music stream
   std::set<std::string> failed_;   // clips already reported as missing
   std::vector<VoiceId> channels_;  // the voice each channel last played
   VoiceId next_ = 1;
