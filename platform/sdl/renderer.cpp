@@ -54,8 +54,6 @@ void SceneRenderer::draw(engine::Engine& engine, engine::Vec2 shake,
   stats_.objectsDrawn = 0;
 
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
-  SDL_RenderClear(renderer_);
   engine::Vec2 origin = camera.canvasOrigin();
   float cw = engine::kCanvasWidth * scale_, ch = engine::kCanvasHeight * scale_;
   // Rounded to whole pixels, so the scene's own background meets the bars with no seam.
@@ -64,6 +62,14 @@ void SceneRenderer::draw(engine::Engine& engine, engine::Vec2 shake,
   int y0 = static_cast<int>(std::lround(outputHeight_ - origin.y - ch));
   int y1 = static_cast<int>(std::lround(outputHeight_ - origin.y));
   SDL_Rect canvas{x0, y0, x1 - x0, y1 - y0};
+  // The bars around the canvas, and the canvas, cover the window once (both colours are
+  // opaque): no clear of the whole window underneath, which a software renderer pays in full.
+  const int ww = camera.windowWidth(), wh = outputHeight_;
+  const SDL_Rect bars[4] = {
+      {0, 0, x0, wh}, {x1, 0, ww - x1, wh}, {x0, 0, x1 - x0, y0}, {x0, y1, x1 - x0, wh - y1}};
+  SDL_SetRenderDrawColor(renderer_, kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
+  for (const SDL_Rect& bar : bars)
+    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
   SDL_SetRenderDrawColor(renderer_, kCanvasColor.r, kCanvasColor.g, kCanvasColor.b, kCanvasColor.a);
   SDL_RenderFillRect(renderer_, &canvas);
   SDL_RenderSetClipRect(renderer_, &canvas);
@@ -73,15 +79,14 @@ void SceneRenderer::draw(engine::Engine& engine, engine::Vec2 shake,
     scene->forEachObject([&](engine::Object& o) {
       if (o.input) fieldTexts_.push_back(o.input->textObject.get());
     });
-    scene->forEachObject([&](engine::Object& o) {
-      if (o.shownInScene() && !engine::isBeingDestroyed(o)) drawObject(engine, o);
-    });
+    scene->forEachShownObject([&](engine::Object& o) { drawObject(engine, o); });
   }
   if (ads) drawAds(*ads, camera);
   SDL_RenderSetClipRect(renderer_, nullptr);
 
   texts_.endFrame();
   sprites_.endFrame();
+  outlines_.endFrame();
   stats_.textsRendered = texts_.renderedLastFrame();
   stats_.spritesRendered = sprites_.renderedLastFrame();
   stats_.textsCached = texts_.size();
@@ -110,22 +115,25 @@ void SceneRenderer::drawObject(engine::Engine& engine, const engine::Object& o) 
 
 void SceneRenderer::drawShape(const engine::ImageElement& im, const Placement& p) {
   float unit = scale_ * std::min(p.scaleX, p.scaleY);
-  auto border = shapeOutline(im.shape, p.width, p.height, im.cornerRadius * unit);
+  const std::vector<OutlinePoint>& border =
+      outlines_.get(im.shape, p.width, p.height, im.cornerRadius * unit);
   if (border.empty()) return;
   const int n = static_cast<int>(border.size());
   vertices_.clear();
   indices_.clear();
-  auto vertex = [&](const OutlinePoint& q, SDL_Color c) {
-    engine::Vec2 r = rotated({q.x, q.y}, p.angle);
+  auto vertex = [&](float x, float y, SDL_Color c) {
+    engine::Vec2 r = rotated({x, y}, p.angle);
     vertices_.push_back({{p.centre.x + r.x, p.centre.y + r.y}, c, {0, 0}});
     return static_cast<int>(vertices_.size()) - 1;
   };
-  auto ring = [&](const std::vector<OutlinePoint>& a, SDL_Color ca,
-                  const std::vector<OutlinePoint>& b, SDL_Color cb) {
-    int a0 = static_cast<int>(vertices_.size());
-    for (auto& q : a) vertex(q, ca);
-    int b0 = static_cast<int>(vertices_.size());
-    for (auto& q : b) vertex(q, cb);
+  // The border moved `d` pixels along its normals (negative: inwards), in colour `c`.
+  auto offset = [&](float d, SDL_Color c) {
+    int first = static_cast<int>(vertices_.size());
+    for (auto& q : border) vertex(q.x + q.nx * d, q.y + q.ny * d, c);
+    return first;
+  };
+  auto ring = [&](float da, SDL_Color ca, float db, SDL_Color cb) {
+    int a0 = offset(da, ca), b0 = offset(db, cb);
     for (int i = 0; i < n; ++i) {
       int j = (i + 1) % n;
       indices_.insert(indices_.end(), {a0 + i, b0 + i, b0 + j, a0 + i, b0 + j, a0 + j});
@@ -135,22 +143,19 @@ void SceneRenderer::drawShape(const engine::ImageElement& im, const Placement& p
   // multisampling.
   SDL_Color fill = toSdl(im.color);
   if (fill.a > 0) {
-    auto inner = offsetOutline(border, -0.5f);
-    int centre = vertex({0, 0, 0, 0}, fill);
-    int first = static_cast<int>(vertices_.size());
-    for (auto& q : inner) vertex(q, fill);
+    int centre = vertex(0, 0, fill);
+    int first = offset(-0.5f, fill);
     for (int i = 0; i < n; ++i)
       indices_.insert(indices_.end(), {centre, first + i, first + (i + 1) % n});
-    ring(inner, fill, offsetOutline(border, 0.5f), withAlpha(fill, 0));
+    ring(-0.5f, fill, 0.5f, withAlpha(fill, 0));
   }
   SDL_Color line = toSdl(im.outline);
   float t = im.outlineWidth * unit;
   if (line.a > 0 && t > 0) {
     t = std::max(t, 1.0f);
-    auto outer = offsetOutline(border, -0.5f), inner = offsetOutline(border, 0.5f - t);
-    ring(outer, line, inner, line);
-    ring(outer, line, offsetOutline(border, 0.5f), withAlpha(line, 0));
-    ring(inner, line, offsetOutline(border, -0.5f - t), withAlpha(line, 0));
+    ring(-0.5f, line, 0.5f - t, line);
+    ring(-0.5f, line, 0.5f, withAlpha(line, 0));
+    ring(0.5f - t, line, -0.5f - t, withAlpha(line, 0));
   }
   if (!indices_.empty())
     SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),

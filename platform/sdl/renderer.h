@@ -15,6 +15,7 @@
 
 #include "engine/math.h"
 #include "platform/sdl/fonts.h"
+#include "platform/sdl/outline_cache.h"
 #include "platform/sdl/sprite_cache.h"
 #include "platform/sdl/text_cache.h"
 
@@ -83,7 +84,8 @@ class SceneRenderer {
   engine::Vec2 shake_;
   int outputHeight_ = 0;
   std::vector<const engine::Object*> fieldTexts_;  // text objects of input fields, this frame
-  std::vector<SDL_Vertex> vertices_;               // reused across shapes
+  OutlineCache outlines_;
+  std::vector<SDL_Vertex> vertices_;  // reused across shapes
   std::vector<int> indices_;
 };
 
