@@ -87,7 +87,7 @@ print(f"peak memory at home: game {gm / 1024:.1f} MiB, F2 {fm / 1024:.1f} MiB: F
 b = {}
 for x in json.load(open(sys.argv[2]))["benchmarks"]:
     if x.get("aggregate_name") == "median":
-        b[x["run_name"]] = (x["real_time"], x["time_unit"])
+        b[x["run_name"]] = (x["cpu_time"], x["time_unit"])
 def ms(name):
     t, u = b[name]
     return t * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[u]
