@@ -1,6 +1,7 @@
 #include "core/audio_manager.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/object.h"
 

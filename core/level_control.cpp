@@ -1,5 +1,7 @@
 #include "core/level_control.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/game_control.h"
 #include "core/number_text.h"
 #include "core/saturating.h"

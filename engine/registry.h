@@ -16,7 +16,10 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+// Only the forward declaration: most files that see the registry never touch JSON, and the full
+// header is the heaviest in the build. The field parsers below are templates on the JSON type, so
+// they are compiled only where a type is described, and those files include <nlohmann/json.hpp>.
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/binding.h"
 #include "engine/component.h"
@@ -128,7 +131,8 @@ struct FieldTraits<ComponentRef<C>> {
 
 template <class T>
 struct FieldTraits<std::vector<T>> {
-  static std::string parse(const Json& j, RefResolver& r, std::vector<T>& out) {
+  template <class J>
+  static std::string parse(const J& j, RefResolver& r, std::vector<T>& out) {
     if (!j.is_array()) return "expected an array";
     std::vector<T> items(j.size());
     for (std::size_t i = 0; i < j.size(); ++i) {
@@ -160,7 +164,8 @@ class RecordFields {
 
 template <Record R>
 struct FieldTraits<R> {
-  static std::string parse(const Json& j, RefResolver& r, R& out) {
+  template <class J>
+  static std::string parse(const J& j, RefResolver& r, R& out) {
     if (!j.is_object()) return "expected an object";
     RecordFields<R> fields;
     R::describe(fields);

@@ -1,5 +1,7 @@
 #include "menus/home_control.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/engine.h"
 #include "engine/log.h"
 

@@ -1,5 +1,7 @@
 #include "menus/level_select_page.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 #include "engine/engine.h"

@@ -1,5 +1,7 @@
 #include "menus/menu_script.h"
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <string>
 

@@ -1,5 +1,7 @@
 #include "physical/shake_control.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/game_control.h"
 #include "engine/engine.h"
 

@@ -1,5 +1,7 @@
 #include "puzzles/select_in_order.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/game_control.h"
 
 namespace puzzles {
