@@ -3,6 +3,7 @@
 #include "core/audio_manager.h"
 #include "core/game_control.h"
 #include "core/level_control.h"
+#include "core/level_label_tap.h"
 
 namespace core {
 
@@ -10,6 +11,7 @@ void registerTypes(engine::Registry& registry) {
   registry.define<GameControl>("GameControl");
   registry.define<LevelControl>("LevelControl");
   registry.define<AudioManager>("AudioManager");
+  registry.define<LevelLabelTap>("LevelLabelTap");
 }
 
 }  // namespace core

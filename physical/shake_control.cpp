@@ -46,8 +46,9 @@ void ShakeControl::react() {
       solve();
       break;
     case 83:
+      // Only the stars hidden behind the others come out: the player still counts them all
+      // and types the total, so the shake alone does not solve the level.
       swap(FindStarsLv83, StarsFoundLv83);
-      solve();
       break;
     case 84:
       level84Button.setShown(true);

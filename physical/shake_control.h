@@ -1,7 +1,8 @@
 #pragma once
 // ShakeControl: when the accelerometer reads a squared length of 5 g² or more, performs the
 // current level's reaction (stars appear, a baby wakes, a bottle turns into soda, ...) on every
-// such frame; in levels 79, 80, 82, 83 and 104 the reaction sets the verdict to true.
+// such frame; in levels 79, 80, 82 and 104 the reaction sets the verdict to true. On 83 it
+// only shows the hidden stars, which the player then counts.
 
 #include <cstdint>
 #include <vector>

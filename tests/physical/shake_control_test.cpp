@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReactionCase{80, {"AwakenBaby"}, {"SleptBaby"}, true},
                       ReactionCase{81, {}, {}, false},
                       ReactionCase{82, {"AwakenBabyLv82"}, {"SleptBabyLv82"}, true},
-                      ReactionCase{83, {"StarsFoundLv83"}, {"FindStarsLv83"}, true},
+                      ReactionCase{83, {"StarsFoundLv83"}, {"FindStarsLv83"}, false},
                       ReactionCase{84, {"level84Button"}, {}, false},
                       ReactionCase{104, {}, {}, true},
                       ReactionCase{105, {"SodaBottleLv105"}, {"BottleLv105"}, false},
