@@ -6,6 +6,7 @@
 #include "puzzles/count_shows.h"
 #include "puzzles/counting.h"
 #include "puzzles/held_buttons.h"
+#include "puzzles/hold_shows.h"
 #include "puzzles/mark_place.h"
 #include "puzzles/select_in_order.h"
 #include "puzzles/typed_answers.h"
@@ -50,6 +51,7 @@ void registerTypes(engine::Registry& registry) {
   registry.define<SelectInOrder>("SelectInOrder");
   registry.define<WinShows>("WinShows");
   registry.define<CountShows>("CountShows");
+  registry.define<HoldShows>("HoldShows");
   registry.define<MarkPlace>("MarkPlace");
 }
 
