@@ -153,7 +153,9 @@ TEST_F(GameControlTest, AnEndRepeatedEveryFrameIsLoggedOnceAnEpisodeAtInfo) {
         else
           gc().setVerdict(verdict);
         game.run(1);
-        if (frame > 70) EXPECT_EQ(shown("TruePanel"), verdict) << frame;
+        if (frame > 70) {
+          EXPECT_EQ(shown("TruePanel"), verdict) << frame;
+        }
       }
       gc().Collision = false;
       gc().clearVerdict();
