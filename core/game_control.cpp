@@ -96,9 +96,9 @@ void GameControl::clearLevelState() {
 
 void GameControl::showCount() {
   const std::string text = integerText(count);
-  for (auto* t :
-       {&Lv6AnswerText, &Lv7AnswerText, &Lv11AnswerText, &Lv13AnswerText, &Lv14AnswerText,
-        &Lv23AnswerText, &Lv29AnswerText, &Lv30AnswerText, &Lv50AnswerText, &Lv72AnswerText})
+  for (auto* t : {&Lv6AnswerText, &Lv7AnswerText, &Lv11AnswerText, &Lv13AnswerText, &Lv14AnswerText,
+                  &Lv23AnswerText, &Lv29AnswerText, &Lv30AnswerText, &Lv50AnswerText,
+                  &Lv72AnswerText, &Lv98AnswerText, &Lv99AnswerText})
     t->set(text);
 }
 
@@ -182,6 +182,8 @@ void GameControl::describe(engine::TypeBuilder<GameControl>& t) {
       .field("Lv30AnswerText", &GameControl::Lv30AnswerText)
       .field("Lv50AnswerText", &GameControl::Lv50AnswerText)
       .field("Lv72AnswerText", &GameControl::Lv72AnswerText)
+      .field("Lv98AnswerText", &GameControl::Lv98AnswerText)
+      .field("Lv99AnswerText", &GameControl::Lv99AnswerText)
       .field("start", &GameControl::start)
       .field("Collision", &GameControl::Collision)
       .field("awakenOwl", &GameControl::awakenOwl)

@@ -29,7 +29,9 @@ class GameControl : public engine::Component {
   engine::TextRef BluecountTxt;
   float bluecount = 0;
   engine::TextRef Lv6AnswerText, Lv7AnswerText, Lv11AnswerText, Lv13AnswerText, Lv14AnswerText,
-      Lv23AnswerText, Lv29AnswerText, Lv30AnswerText, Lv50AnswerText, Lv72AnswerText;
+      Lv23AnswerText, Lv29AnswerText, Lv30AnswerText, Lv50AnswerText, Lv72AnswerText,
+      // Levels 98 and 99 count on the same counter and show it too, as every counting level does.
+      Lv98AnswerText, Lv99AnswerText;
   Verdict answer;
   float start = 0;
   bool Collision = false;

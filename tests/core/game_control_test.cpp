@@ -18,7 +18,8 @@ const char* kScene = R"({
         "mark": "Tick", "cross": "Cross", "TruePanel": "TruePanel", "Light": "Light",
         "awakenOwl": "Owl", "AfterPressLv49": "After49", "SleepingSheep": "Sleeping",
         "Sheep": "Sheep", "Copied6": "Copied6", "Music": "Music",
-        "Lv6AnswerText": "Count6", "Lv72AnswerText": "Count72"}}]},
+        "Lv6AnswerText": "Count6", "Lv72AnswerText": "Count72",
+        "Lv99AnswerText": "Count99"}}]},
     {"name": "Bank", "components": [{"type": "AudioManager", "fields": {"sounds": [
         {"name": "TrueSound", "clip": "true"}, {"name": "FalseSound", "clip": "false"}]}}]},
     {"name": "Tick", "shown": false, "size": [80, 80], "image": {"emoji": "✔"}},
@@ -31,6 +32,7 @@ const char* kScene = R"({
     {"name": "Copied6", "shown": false},
     {"name": "Music", "shown": false, "music": "game_music"},
     {"name": "Count6", "text": "0"}, {"name": "Count72", "text": "0"},
+    {"name": "Count99", "text": "0"},
     {"name": "Yes", "size": [200, 100], "position": [100, -200],
      "button": {"click": "GameControl.AnsTrue"}},
     {"name": "No", "size": [200, 100], "position": [-100, -200],
@@ -226,6 +228,7 @@ TEST_F(GameControlTest, CountIsWrittenIntoTheAnswerTexts) {
   game.run(1);
   EXPECT_EQ(engine::textOf(&game.object("Count6")), "-3");
   EXPECT_EQ(engine::textOf(&game.object("Count72")), "-3");
+  EXPECT_EQ(engine::textOf(&game.object("Count99")), "-3");
 }
 
 TEST_F(GameControlTest, MusicFollowsTheStoredSwitchAtStart) {
