@@ -69,6 +69,11 @@ TEST_P(TypedLevels, WinThroughTheirOwnFieldAndNearMissesLose) {
   EXPECT_EQ(game.object("Cross").shownInScene(), !c.wins) << c.script;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels86To103, TypedLevels, ::testing::ValuesIn(cases()));
+INSTANTIATE_TEST_SUITE_P(Levels86To103, TypedLevels, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Typed>& info) {
+                           return "Level" + std::to_string(info.param.level) + "_" +
+                                  (info.param.wins ? "Wins" : "Loses") + "_" +
+                                  std::to_string(info.index);
+                         });
 
 }  // namespace
