@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 prefix=$(scripts/web-deps.sh | tail -1)
 export NODE_PATH=/usr/share/nodejs  # emcc's optimiser needs Debian's acorn
+mkdir -p build
 jobs=$(nproc 2>/dev/null || echo 2)
 emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF >build/web-configure.log 2>&1 ||

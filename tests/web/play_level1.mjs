@@ -56,7 +56,9 @@ if (!executablePath) {
 const browser = await chromium.launch({
   executablePath,
   args: ['--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
+         '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
+         // Sound plays from the start, as it does on a phone after the first touch.
+         '--autoplay-policy=no-user-gesture-required'],
 });
 let exitCode = 0;
 try {
@@ -131,6 +133,10 @@ try {
   s = await waitFor('the level menu after a reload', (s) => shown(s, 'LevelsMenu'));
   if (shown(s, 'Lock2')) fail('level 2 is still locked after the reload: the progress was lost');
   if (!shown(s, 'Lock3')) fail('level 3 is not locked after the reload');
+  // A script error in the page (the sound's callback, say) breaks the game even when the taps
+  // still work.
+  const errors = logs.filter((l) => l.startsWith('page error:'));
+  if (errors.length) fail(`the page threw ${errors.length} times, first: ${errors[0]}`);
   console.log('web: 1 passed, 0 failed');
 } catch (e) {
   console.log(`FAILED: ${e.stack || e}`);
