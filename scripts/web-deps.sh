@@ -72,53 +72,67 @@ cmake_build() {  # SOURCE_DIR NAME [cmake options...]
   cmake --install "$work/build-$name" >/dev/null
 }
 
-step zlib
-src=$(fetch "${sources[0]}")
-# Debian's zlib source lacks the Windows resources that its CMake build lists; its own
-# configure script needs none.
-(cd "$src" && emconfigure ./configure --static --prefix="$prefix" >"$work/zlib.configure.log" 2>&1 &&
-   emmake make -j "$jobs" install >"$work/zlib.build.log" 2>&1) ||
-  { tail -30 "$work/zlib.configure.log" "$work/zlib.build.log" >&2; exit 1; }
+# The sources first, one after another (apt-get is not made to run beside itself); then three
+# chains that need nothing of each other build side by side, since most of the time goes to
+# configure checks that run one compiler at a time: the text stack, SDL2 with its mixer, Box2D.
+# SDL2_ttf needs the first two.
+step sources
+src=()
+for spec in "${sources[@]}"; do src+=("$(fetch "$spec")"); done
 
-step libpng
-src=$(fetch "${sources[1]}")
-cmake_build "$src" libpng -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
-  -DZLIB_ROOT="$prefix" -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
+text_stack() {
+  step zlib
+  # Debian's zlib source lacks the Windows resources that its CMake build lists; its own
+  # configure script needs none.
+  (cd "${src[0]}" && emconfigure ./configure --static --prefix="$prefix" >"$work/zlib.configure.log" 2>&1 &&
+     emmake make -j "$jobs" install >"$work/zlib.build.log" 2>&1) ||
+    { tail -30 "$work/zlib.configure.log" "$work/zlib.build.log" >&2; exit 1; }
 
-step freetype
-src=$(fetch "${sources[2]}")
-cmake_build "$src" freetype -DFT_REQUIRE_PNG=ON -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
-  -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_HARFBUZZ=ON \
-  -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
-  -DPNG_LIBRARY="$prefix/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$prefix/include"
+  step libpng
+  cmake_build "${src[1]}" libpng -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+    -DZLIB_ROOT="$prefix" -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
 
-step harfbuzz
-src=$(fetch "${sources[3]}")
-cmake_build "$src" harfbuzz -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_HAVE_GLIB=OFF \
-  -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF -DHB_BUILD_UTILS=OFF -DHB_BUILD_TESTS=OFF \
-  -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
+  step freetype
+  cmake_build "${src[2]}" freetype -DFT_REQUIRE_PNG=ON -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_HARFBUZZ=ON \
+    -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
+    -DPNG_LIBRARY="$prefix/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$prefix/include"
 
-step SDL2
-src=$(fetch "${sources[4]}")
-cmake_build "$src" sdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  step harfbuzz
+  cmake_build "${src[3]}" harfbuzz -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_HAVE_GLIB=OFF \
+    -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF -DHB_BUILD_UTILS=OFF -DHB_BUILD_TESTS=OFF \
+    -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
+}
+
+sdl_and_mixer() {
+  step SDL2
+  cmake_build "${src[4]}" sdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+
+  step SDL2_mixer
+  cmake_build "${src[6]}" sdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
+    -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
+    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON \
+    -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+}
+
+box2d() {
+  step Box2D
+  cmake_build "${src[7]}" box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
+    -DBOX2D_BUILD_DOCS=OFF
+}
+
+text_stack & text_pid=$!
+sdl_and_mixer & sdl_pid=$!
+box2d & box2d_pid=$!
+failed=0
+for pid in $text_pid $sdl_pid $box2d_pid; do wait "$pid" || failed=1; done
+[ $failed -eq 0 ] || { echo "building the browser's libraries failed (logs: $work)" >&2; exit 1; }
 
 step SDL2_ttf
-src=$(fetch "${sources[5]}")
-cmake_build "$src" sdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF \
+cmake_build "${src[5]}" sdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF \
   -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
   -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2" \
   -Dharfbuzz_DIR="$prefix/lib/cmake/harfbuzz"
-
-step SDL2_mixer
-src=$(fetch "${sources[6]}")
-cmake_build "$src" sdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
-  -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
-  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON \
-  -DSDL2_DIR="$prefix/lib/cmake/SDL2"
-
-step Box2D
-src=$(fetch "${sources[7]}")
-cmake_build "$src" box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
 
 step headers
 cp -r /usr/include/nlohmann /usr/include/spdlog /usr/include/fmt "$prefix/include/"
