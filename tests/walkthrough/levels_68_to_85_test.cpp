@@ -117,18 +117,22 @@ TEST_F(Levels68To85, TheSheepWakesOnlyAfterAWholeHoldAfterLevels41And49WereWon) 
   EXPECT_EQ(verdict(), true);
 }
 
-// Only level 75's and the levels that ask for it react to a tap on the level label.
-TEST_F(Levels68To85, TheLevelLabelWinsLevel75AndIsPlainTextOnItsNeighbours) {
-  for (int level : {74, 76}) {
+// Only the levels whose tip asks for it (75's yellow dot, 86's "click on level number 86")
+// react to a tap on the level label; on their neighbours it stays a plain text. Only 75 draws
+// on the label.
+TEST_F(Levels68To85, TheLevelLabelWinsLevels75And86AndIsPlainTextOnTheirNeighbours) {
+  for (int level : {74, 76, 85, 87}) {
     open(level);
     play("tap TopBar/LevelLabel\nwait 2\n");
     EXPECT_FALSE(verdict().has_value()) << "level " << level;
     EXPECT_FALSE(shown("TopBar/LevelLabel/Overlay")) << "level " << level;
   }
-  open(75);
-  EXPECT_TRUE(shown("TopBar/LevelLabel/Overlay"));
-  play("tap TopBar/LevelLabel\n");
-  EXPECT_EQ(verdict(), true);
+  for (int level : {75, 86}) {
+    open(level);
+    EXPECT_EQ(shown("TopBar/LevelLabel/Overlay"), level == 75) << "level " << level;
+    play("tap TopBar/LevelLabel\n");
+    EXPECT_EQ(verdict(), true) << "level " << level;
+  }
 }
 
 }  // namespace
