@@ -9,7 +9,8 @@ void MarkPlace::onUpdate() {
   auto* gc = core::GameControl::instance.get();
   if (!gc) return;
   // A shown mark already tells the player something where it stands; moving it would make it jump.
-  if (gc->mark.shownInScene() || gc->cross.shownInScene()) return;
+  // A verdict not yet shown is a tap that has just put the mark under the finger, this frame.
+  if (gc->mark.shownInScene() || gc->cross.shownInScene() || gc->answer.has_value()) return;
   const engine::Vec3 at = object().worldPosition();
   for (const auto* ref : {&gc->mark, &gc->cross}) {
     if (auto* m = ref->get()) m->setWorldPosition({at.x, at.y, m->worldPosition().z});

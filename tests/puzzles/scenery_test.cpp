@@ -95,4 +95,29 @@ TEST_F(Scenery, TheMarksWaitBesideTheAnswerAndDoNotJumpOnceShown) {
   EXPECT_EQ(at("Cross"), (engine::Vec3{200, -400, 100}));
 }
 
+// In the game scene the level panels come before the controller, so the mark's place is kept
+// before the controller shows the mark: a tap's mark must still appear under the finger.
+TEST(MarkPlaceOrder, ATapAnswerIsMarkedUnderTheFingerWhenThePanelUpdatesFirst) {
+  app::HeadlessGame game;
+  auto error = game.loadText(R"({"objects": [
+      {"name": "Panel", "children": [
+        {"name": "Yes", "position": [100, 300], "size": [200, 100],
+         "button": {"click": "GameControl.AnsTrue"}},
+        {"name": "Spot", "position": [200, -400], "components": [{"type": "MarkPlace"}]}]},
+      {"name": "Tick", "shown": false, "position": [0, 0, 100]},
+      {"name": "Cross", "shown": false, "position": [0, 0, 100]},
+      {"name": "TruePanel", "shown": false},
+      {"name": "Controller", "components": [{"type": "GameControl",
+        "fields": {"mark": "Tick", "cross": "Cross", "TruePanel": "TruePanel"}}]}
+    ]})",
+                             "Game Scene");
+  ASSERT_FALSE(error) << *error;
+  game.run(1);
+  ASSERT_EQ(game.object("Tick").worldPosition(), (engine::Vec3{200, -400, 100}));
+  game.tap("Yes");
+  game.run(1);
+  ASSERT_TRUE(game.object("Tick").shown());
+  EXPECT_EQ(game.object("Tick").worldPosition(), (engine::Vec3{100, 300, 100}));
+}
+
 }  // namespace
