@@ -114,8 +114,10 @@ try {
   const level = JSON.parse(fs.readFileSync(path.join(assetsDir, 'scenes/levels/level01.json'), 'utf8'));
   for (const line of level.solution) {
     const m = /^tap (\S+)$/.exec(line);
-    if (!m) fail(`level 1's solution has a step this test cannot play: ${line}`);
-    await tap(m[1]);
+    const shownStep = /^expect shown (\S+)$/.exec(line);
+    if (m) await tap(m[1]);
+    else if (shownStep) await waitFor(`level 1's "${line}"`, (s) => shown(s, shownStep[1]), 20);
+    else fail(`level 1's solution has a step this test cannot play: ${line}`);
   }
   await waitFor('the success panel after level 1', (s) => shown(s, 'TruePanel'), 20);
   if (screenshot) await page.screenshot({ path: screenshot });
