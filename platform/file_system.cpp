@@ -87,6 +87,10 @@ int PosixFileSystem::rename(const std::filesystem::path& from, const std::filesy
   return ::rename(from.c_str(), to.c_str()) < 0 ? errno : 0;
 }
 
+int PosixFileSystem::link(const std::filesystem::path& from, const std::filesystem::path& to) {
+  return ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) < 0 ? errno : 0;
+}
+
 int PosixFileSystem::remove(const std::filesystem::path& file) {
   return ::unlink(file.c_str()) < 0 ? errno : 0;
 }
@@ -103,6 +107,8 @@ int PosixFileSystem::fileInfo(const std::filesystem::path& file, FileInfo& info)
   if (::stat(file.c_str(), &st) < 0) return errno;
   info.size = static_cast<std::uint64_t>(st.st_size);
   info.regular = S_ISREG(st.st_mode);
+  info.device = static_cast<std::uint64_t>(st.st_dev);
+  info.inode = static_cast<std::uint64_t>(st.st_ino);
   return 0;
 }
 

@@ -17,6 +17,13 @@ namespace platform {
 struct FileInfo {
   std::uint64_t size = 0;
   bool regular = false;  // false for a folder, FIFO, socket or device
+  // Equal for two names of one file (hard links), different for two files that both exist.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+
+  bool sameFileAs(const FileInfo& other) const {
+    return device == other.device && inode == other.inode;
+  }
 };
 
 class FileSystem {
@@ -31,8 +38,13 @@ class FileSystem {
   virtual int write(int fd, const char* data, std::size_t size, std::size_t& written) = 0;
   virtual int fsync(int fd) = 0;
   virtual int close(int fd) = 0;
-  // Atomically replaces `to` if it exists.
+  // Atomically replaces `to` if it exists. When both already name the same file, nothing
+  // changes and `from` stays (as POSIX has it).
   virtual int rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  // Gives the file that `from` leads to (symlinks followed) the second name `to`, sharing its
+  // bytes; EEXIST if anything, a symlink included, has that name already. A file system without
+  // hard links fails with EPERM, ENOTSUP or the like.
+  virtual int link(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
   virtual int remove(const std::filesystem::path& file) = 0;
   virtual int fsyncDirectory(const std::filesystem::path& dir) = 0;
   // What the name leads to (symlinks followed); ENOENT when nothing is there.
@@ -53,6 +65,7 @@ class PosixFileSystem : public FileSystem {
   int fsync(int fd) override;
   int close(int fd) override;
   int rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  int link(const std::filesystem::path& from, const std::filesystem::path& to) override;
   int remove(const std::filesystem::path& file) override;
   int fsyncDirectory(const std::filesystem::path& dir) override;
   int fileInfo(const std::filesystem::path& file, FileInfo& info) override;

@@ -13,13 +13,16 @@
 // header is strict and lowercase-only so that any single flipped bit anywhere in the file makes
 // it unreadable rather than subtly different.
 //
-// A save writes `<name>.bak.tmp` with the current file's bytes if they are sound, syncs it and
-// renames it over `<name>.bak`; then writes `<name>.tmp`, syncs it, renames it over `<name>`, and
-// syncs the folder. Renames replace atomically, so at every instant `<name>` is a whole old or a
-// whole new file, and `<name>.bak` a whole sound one. The folder is synced once, at the end: until
-// then either file may still show its previous version after a power cut, which is fine. A folder
-// this save had to create is not synced into its parent: losing it is losing the first save,
-// which leaves the state from before it.
+// A save writes the new bytes to `<name>.XXXXXXXX.tmp` and syncs it. If the current `<name>` is
+// sound it becomes the backup as it stands: a hard link `<name>.bak.XXXXXXXX.tmp` to it is renamed
+// over `<name>.bak`, which costs no sync, since that file's bytes were synced when it was saved.
+// Then the temporary file is renamed over `<name>` and the folder is synced: two syncs a save.
+// Renames replace atomically, so at every instant `<name>` is a whole old or a whole new file, and
+// `<name>.bak` a whole sound one. Until the folder sync either name may still show its previous
+// file after a power cut, which is fine: each of those is sound too. Where the file system has no
+// hard links the backup is a synced copy instead, as the first versions of the game made it. A
+// folder this save had to create is not synced into its parent: losing it is losing the first
+// save, which leaves the state from before it.
 //
 // A load that finds `<name>` damaged (or unreadable, or over the size limit, which it then does
 // not read) renames it to `<name>.damaged-N`, N the first number not taken, and loads
@@ -365,6 +368,14 @@ class TempFile {
     }
     return err;
   }
+  // Gives the file at `existing` a second name of the same kind beside `target`; one try, EEXIST
+  // when the name drawn is taken.
+  int createLink(const std::filesystem::path& existing, const std::filesystem::path& target) {
+    path_ = withSuffix(target, "." + randomHex() + ".tmp");
+    int err = fs_.link(existing, path_);
+    if (!err) created_ = true;
+    return err;
+  }
   int fd() const { return fd_; }
   int close() {
     int fd = std::exchange(fd_, -1);
@@ -389,10 +400,10 @@ SaveResult failure(const std::string& step, int err) {
   return {false, step + " failed: " + errnoText(err)};
 }
 
-// Puts `bytes` in `target` through a synced temporary file and a rename; the folder is not synced.
-SaveResult replaceFile(FileSystem& fs, const std::filesystem::path& target,
+// Writes `bytes` to a new temporary file beside `target` and syncs and closes it, ready to be
+// renamed into place.
+SaveResult writeSynced(FileSystem& fs, TempFile& temp, const std::filesystem::path& target,
                        std::string_view bytes) {
-  TempFile temp(fs);
   if (int err = temp.create(target))
     return failure("creating a temporary file beside " + target.string(), err);
   const std::string name = temp.path().string();
@@ -409,10 +420,36 @@ SaveResult replaceFile(FileSystem& fs, const std::filesystem::path& target,
   }
   if (int err = fs.fsync(temp.fd())) return failure("syncing " + name, err);
   if (int err = temp.close()) return failure("closing " + name, err);
+  return {true, {}};
+}
+
+SaveResult renameInto(FileSystem& fs, TempFile& temp, const std::filesystem::path& target) {
   if (int err = fs.rename(temp.path(), target))
-    return failure("renaming " + name + " to " + target.string(), err);
+    return failure("renaming " + temp.path().string() + " to " + target.string(), err);
   temp.committed();
   return {true, {}};
+}
+
+// Puts `bytes` in `target` through a synced temporary file and a rename; the folder is not synced.
+SaveResult replaceFile(FileSystem& fs, const std::filesystem::path& target,
+                       std::string_view bytes) {
+  TempFile temp(fs);
+  if (auto done = writeSynced(fs, temp, target, bytes); !done.ok) return done;
+  return renameInto(fs, temp, target);
+}
+
+// Makes the sound file at `current` (whose bytes are `bytes`) the backup at `backup`: by a second
+// name renamed into place, or by a synced copy when the link is refused (a file system without
+// hard links, one across devices through a symlink, a passing error): the copy is the slower way
+// to the same backup.
+SaveResult keepAsBackup(FileSystem& fs, const std::filesystem::path& current,
+                        const std::filesystem::path& backup, std::string_view bytes) {
+  TempFile link(fs);
+  int err = EEXIST;
+  for (int attempt = 0; attempt < TempFile::kTempNameAttempts && err == EEXIST; ++attempt)
+    err = link.createLink(current, backup);
+  if (err) return replaceFile(fs, backup, bytes);
+  return renameInto(fs, link, backup);
 }
 
 }  // namespace
@@ -552,30 +589,40 @@ SaveResult SaveFile::save(const StoredValues& values) {
     FileInfo backupInfo;
     int err = fs_.fileInfo(backupPath(), backupInfo);
     if (err && err != ENOENT) return failure("checking " + backupPath().string(), err);
-    const bool backupReplaceable = err == ENOENT || backupInfo.regular;
+    const bool backupExists = err == 0;
+    const bool backupReplaceable = !backupExists || backupInfo.regular;
 
     // Only a sound file becomes the backup, so a damaged one never replaces a good backup.
     FileInfo info;
     err = fs_.fileInfo(path_, info);
+    std::string current;
+    bool keepCurrent = false;
     if (err == 0 && !info.regular)
       return failure(path_.string() + " is not a regular file; not replacing it");
     if (err == 0 && info.size <= kMaxSaveFileBytes) {
-      std::string current;
       FileRead read = fs_.readFile(path_, kMaxSaveFileBytes, current);
       if (read.status == FileRead::Status::NotRegular)
         return failure(path_.string() + " is not a regular file; not replacing it");
       if (read.status == FileRead::Status::Failed)
         return failure("reading " + path_.string() + " for the backup", read.error);
       std::string problem;
-      if (backupReplaceable && read.status == FileRead::Status::Ok &&
-          decodeFile(current, problem)) {
-        if (auto done = replaceFile(fs_, backupPath(), current); !done.ok) return done;
-      }
+      // A save that failed after making the backup left both names on one file: it is the
+      // backup already.
+      const bool alreadyBackup = backupExists && backupInfo.sameFileAs(info);
+      keepCurrent = backupReplaceable && !alreadyBackup && read.status == FileRead::Status::Ok &&
+                    decodeFile(current, problem);
     } else if (err && err != ENOENT) {
       return failure("checking " + path_.string(), err);
     }
 
-    if (auto done = replaceFile(fs_, path_, bytes); !done.ok) return done;
+    // The new bytes are synced before any name changes, so whichever renames a power cut keeps,
+    // each name leads to a whole file.
+    TempFile next(fs_);
+    if (auto done = writeSynced(fs_, next, path_, bytes); !done.ok) return done;
+    if (keepCurrent) {
+      if (auto done = keepAsBackup(fs_, path_, backupPath(), current); !done.ok) return done;
+    }
+    if (auto done = renameInto(fs_, next, path_); !done.ok) return done;
     if (int err = fs_.fsyncDirectory(dir))
       return failure("syncing folder " + (dir.empty() ? std::string(".") : dir.string()) +
                      " failed: " + errnoText(err) +

@@ -4,15 +4,15 @@
 //
 // Format and guarantees are described in save_file.cpp. Nothing here logs: results carry the
 // line to log, and the caller (the engine's save scheduler) writes it. Neither load() nor save()
-// throws.
+// throws. One thread at a time may use a SaveFile; its path accessors are constant.
 //
 // Beside the file live `<name>.bak` (the previous sound file, loaded when the file is damaged or
-// missing, so a clean start needs both removed), `<name>.XXXXXXXX.tmp` and
-// `<name>.bak.XXXXXXXX.tmp` (only while a save is under way, created afresh under a random name,
-// never through an existing name or symlink) and `<name>.damaged-N` / `<name>.bak.damaged-N`
-// (damaged files kept aside by load(); never removed here), and `<name>.lock` (see lock()). Only
-// damaged content is moved aside: a file that is not a regular file, or that cannot be read, is
-// left where it is.
+// missing, so a clean start needs both removed; a hard link to that file where the file system
+// has them, else a copy), `<name>.XXXXXXXX.tmp` and `<name>.bak.XXXXXXXX.tmp` (only while a save
+// is under way, created afresh under a random name, never through an existing name or symlink) and
+// `<name>.damaged-N` / `<name>.bak.damaged-N` (damaged files kept aside by load(); never removed
+// here), and `<name>.lock` (see lock()). Only damaged content is moved aside: a file that is not a
+// regular file, or that cannot be read, is left where it is.
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 // A file system held in memory, with the semantics the save file relies on (exclusive create,
-// rename replacing atomically, size caps on reads), for fuzzers that must not touch the disk and
-// for the power-cut model built on top of it. Files only: folders always exist.
+// rename replacing atomically, hard links, size caps on reads), for fuzzers that must not touch the
+// disk and for the power-cut model built on top of it. Files only: folders always exist.
 
 #include <cerrno>
 #include <cstdint>
@@ -17,7 +17,7 @@ namespace savetest {
 class MemoryFileSystem : public platform::FileSystem {
  public:
   using Path = std::filesystem::path;
-  // The names and the contents behind them; several names never share one.
+  // The names and the contents behind them; names share one only through link().
   std::map<Path, std::shared_ptr<std::string>> files;
 
   int createDirectories(const Path&) override { return 0; }
@@ -42,9 +42,18 @@ class MemoryFileSystem : public platform::FileSystem {
   int rename(const Path& from, const Path& to) override {
     auto it = files.find(from);
     if (it == files.end()) return ENOENT;
+    auto target = files.find(to);
+    if (target != files.end() && target->second == it->second) return 0;  // as POSIX does
     auto data = it->second;
     files.erase(it);
     files[to] = data;
+    return 0;
+  }
+  int link(const Path& from, const Path& to) override {
+    auto it = files.find(from);
+    if (it == files.end()) return ENOENT;
+    if (files.count(to)) return EEXIST;
+    files[to] = it->second;
     return 0;
   }
   int remove(const Path& file) override { return files.erase(file) ? 0 : ENOENT; }
@@ -52,7 +61,7 @@ class MemoryFileSystem : public platform::FileSystem {
   int fileInfo(const Path& file, platform::FileInfo& info) override {
     auto it = files.find(file);
     if (it == files.end()) return ENOENT;
-    info = {it->second->size(), true};
+    info = {it->second->size(), true, 0, reinterpret_cast<std::uintptr_t>(it->second.get())};
     return 0;
   }
   platform::FileRead readFile(const Path& file, std::size_t maxBytes, std::string& out) override {

@@ -25,7 +25,7 @@ class PowerCutFileSystem : public MemoryFileSystem {
   using Files = std::map<Path, std::string>;
 
   // Starts from `durable`, every byte of it on the disk; the power goes after `cutAfter` calls
-  // that change something (writes, syncs, creates, renames, removes, closes), or never.
+  // that change something (writes, syncs, creates, links, renames, removes, closes), or never.
   PowerCutFileSystem(const Files& durable, std::optional<int> cutAfter, std::uint32_t seed)
       : cutAfter_(cutAfter), random_(seed) {
     for (const auto& [name, bytes] : durable) {
@@ -34,6 +34,12 @@ class PowerCutFileSystem : public MemoryFileSystem {
       synced_[data.get()] = bytes;
     }
     syncedNames_ = files;
+  }
+
+  // Makes `alias` a second name of the file `name`, as the disk already holds it.
+  void shareDurably(const Path& name, const Path& alias) {
+    files[alias] = files[name];
+    syncedNames_[alias] = files[name];
   }
 
   bool cut() const { return afterCut_.has_value(); }
@@ -76,8 +82,16 @@ class PowerCutFileSystem : public MemoryFileSystem {
   }
   int rename(const Path& from, const Path& to) override {
     if (dead()) return EIO;
+    // Two names of one file: the rename changes nothing, so nothing is pending.
+    const bool moves = !files.count(from) || !files.count(to) || files[from] != files[to];
     int err = MemoryFileSystem::rename(from, to);
-    if (!err) pending_.push_back({NameChange::Move, to, from, files[to]});
+    if (!err && moves) pending_.push_back({NameChange::Move, to, from, files[to]});
+    return changed(err);
+  }
+  int link(const Path& from, const Path& to) override {
+    if (dead()) return EIO;
+    int err = MemoryFileSystem::link(from, to);
+    if (!err) pending_.push_back({NameChange::Set, to, {}, files[to]});
     return changed(err);
   }
   int remove(const Path& file) override {

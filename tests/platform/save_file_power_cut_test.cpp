@@ -1,10 +1,13 @@
-// The power goes after every write, sync, create, rename and close of a save: the disk then
+// The power goes after every write, sync, create, link, rename and close of a save: the disk then
 // holds the old state or the new one, never a damaged file, and the new one once save() has
 // returned.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "platform/save_file.h"
 #include "power_cut_file_system.h"
@@ -49,45 +52,84 @@ TEST(PowerCut, LosesWhatWasNotSynced) {
   EXPECT_GE(seen.size(), 4u) << "torn in between";
 }
 
+// A file system whose files have one name each, as some removable and network ones do: the
+// backup is then a synced copy.
+class NoLinksPowerCut : public PowerCutFileSystem {
+ public:
+  using PowerCutFileSystem::PowerCutFileSystem;
+  int link(const Path&, const Path&) override { return EPERM; }
+};
+
 TEST(PowerCut, ASaveLeavesTheOldOrTheNewStateNeverDamage) {
   const StoredValues first{{"level", 5}}, current{{"level", 6}, {"tipsLeft", 2}},
       next{{"level", 7}, {"tipsLeft", 1}, {"highestLevel", 7}};
-  Files initial;
-  {
-    MemoryFileSystem fs;
-    ASSERT_TRUE(SaveFile("save", fs).save(first).ok);
-    ASSERT_TRUE(SaveFile("save", fs).save(current).ok);
-    for (const auto& [name, data] : fs.files) initial[name] = *data;
-  }
-  PowerCutFileSystem counting(initial, std::nullopt, 0);
-  ASSERT_TRUE(SaveFile("save", counting).save(next).ok);
-  const int steps = counting.changes();
-  ASSERT_GE(steps, 10) << "a save writes, syncs and renames two files";
-
-  int sawOld = 0, sawNew = 0;
-  for (int cutAfter = 1; cutAfter <= steps; ++cutAfter) {
-    for (std::uint32_t seed = 0; seed < kSeeds; ++seed) {
-      SCOPED_TRACE("power cut after change " + std::to_string(cutAfter) + ", seed " +
-                   std::to_string(seed));
-      PowerCutFileSystem fs(initial, cutAfter, seed);
-      bool returned = SaveFile("save", fs).save(next).ok;
-      ASSERT_TRUE(fs.cut());
-      MemoryFileSystem after = disk(fs.afterCut());
-      LoadResult loaded = SaveFile("save", after).load();
-      ASSERT_EQ(loaded.kind, LoadResult::Kind::Loaded) << loaded.message;
-      ASSERT_TRUE(loaded.values == current || loaded.values == next);
-      if (returned) {
-        ASSERT_EQ(loaded.values, next) << "a save that returned is kept";
-      }
-      (loaded.values == next ? sawNew : sawOld)++;
-      // The backup is a whole save too: the one before, or the one before that.
-      LoadResult backup = SaveFile("save.bak", after).load();
-      ASSERT_EQ(backup.kind, LoadResult::Kind::Loaded) << backup.message;
-      ASSERT_TRUE(backup.values == first || backup.values == current);
+  using Backups = std::vector<StoredValues>;
+  struct Case {
+    std::string what;
+    bool links;
+    std::vector<StoredValues> saves;  // made before, the last one `current`
+    bool oneFile;                     // the backup a second name of the file
+    Backups backups;  // what the backup may hold after the cut; empty: `current` or missing
+    int minSteps;
+  };
+  const Case cases[] = {
+      {"a file and its backup", true, {first, current}, false, {first, current}, 8},
+      {"the first file, no backup yet", true, {current}, false, {}, 7},
+      // What a save that failed between its two renames leaves.
+      {"the file and its backup one file", true, {first, current}, true, {current}, 6},
+      {"no hard links", false, {first, current}, false, {first, current}, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Files initial;
+    {
+      MemoryFileSystem fs;
+      for (const StoredValues& v : c.saves) ASSERT_TRUE(SaveFile("save", fs).save(v).ok);
+      for (const auto& [name, data] : fs.files) initial[name] = *data;
     }
+    if (c.oneFile) initial["save.bak"] = initial["save"];
+    auto fileSystem = [&](std::optional<int> cutAfter, std::uint32_t seed) {
+      std::unique_ptr<PowerCutFileSystem> fs;
+      if (c.links) {
+        fs = std::make_unique<PowerCutFileSystem>(initial, cutAfter, seed);
+      } else {
+        fs = std::make_unique<NoLinksPowerCut>(initial, cutAfter, seed);
+      }
+      if (c.oneFile) fs->shareDurably("save", "save.bak");
+      return fs;
+    };
+    auto counting = fileSystem(std::nullopt, 0);
+    ASSERT_TRUE(SaveFile("save", *counting).save(next).ok);
+    const int steps = counting->changes();
+    ASSERT_GE(steps, c.minSteps) << "a save creates, writes, syncs and renames";
+
+    int sawOld = 0, sawNew = 0;
+    for (int cutAfter = 1; cutAfter <= steps; ++cutAfter) {
+      for (std::uint32_t seed = 0; seed < kSeeds; ++seed) {
+        SCOPED_TRACE("power cut after change " + std::to_string(cutAfter) + ", seed " +
+                     std::to_string(seed));
+        auto fs = fileSystem(cutAfter, seed);
+        bool returned = SaveFile("save", *fs).save(next).ok;
+        ASSERT_TRUE(fs->cut());
+        MemoryFileSystem after = disk(fs->afterCut());
+        LoadResult loaded = SaveFile("save", after).load();
+        ASSERT_EQ(loaded.kind, LoadResult::Kind::Loaded) << loaded.message;
+        ASSERT_TRUE(loaded.values == current || loaded.values == next);
+        if (returned) {
+          ASSERT_EQ(loaded.values, next) << "a save that returned is kept";
+        }
+        (loaded.values == next ? sawNew : sawOld)++;
+        // The backup is a whole save too: the one before, or the one before that.
+        LoadResult backup = SaveFile("save.bak", after).load();
+        if (c.backups.empty() && backup.kind == LoadResult::Kind::Fresh) continue;
+        ASSERT_EQ(backup.kind, LoadResult::Kind::Loaded) << backup.message;
+        Backups allowed = c.backups.empty() ? Backups{current} : c.backups;
+        ASSERT_TRUE(std::find(allowed.begin(), allowed.end(), backup.values) != allowed.end());
+      }
+    }
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
   }
-  EXPECT_GT(sawOld, 0);
-  EXPECT_GT(sawNew, 0);
 }
 
 }  // namespace

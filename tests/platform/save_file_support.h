@@ -99,6 +99,7 @@ enum class Op {
   Fsync,
   Close,
   Rename,
+  Link,
   Remove,
   FsyncDirectory,
   FileInfo,
@@ -164,6 +165,10 @@ class FaultFileSystem : public platform::PosixFileSystem {
     if (failing(Op::Rename, from)) return error;
     return PosixFileSystem::rename(from, to);
   }
+  int link(const fs::path& from, const fs::path& to) override {
+    if (failing(Op::Link, to)) return error;
+    return PosixFileSystem::link(from, to);
+  }
   int remove(const fs::path& file) override {
     if (failing(Op::Remove, file)) return error;
     return PosixFileSystem::remove(file);
@@ -200,6 +205,8 @@ class FaultFileSystem : public platform::PosixFileSystem {
         return "close";
       case Op::Rename:
         return "rename";
+      case Op::Link:
+        return "link";
       case Op::Remove:
         return "remove";
       case Op::FsyncDirectory:

@@ -275,7 +275,8 @@ TEST(SaveFile, RefusesToWriteAFileItWouldNotRead) {
   EXPECT_EQ(SaveFile(path).load().values, (StoredValues{{"level", 1}}));
 }
 
-// Each call a save makes is failed in turn, on a real folder.
+// Each call a save makes is failed in turn, on a real folder: with hard links, and on a file
+// system that refuses them, where the backup is a copy.
 TEST(SaveFile, AnyFailingStepLeavesThePreviousFileAndTheNextSaveWorks) {
   TempDir dir;
   const auto path = dir.path() / "save.dat";
@@ -284,14 +285,10 @@ TEST(SaveFile, AnyFailingStepLeavesThePreviousFileAndTheNextSaveWorks) {
     dir.clear();
     return SaveFile(path).save(before).ok;
   };
-  ASSERT_TRUE(prepare());
-  FaultFileSystem recorder;
-  ASSERT_TRUE(SaveFile(path, recorder).save(attempted).ok);
-  const std::vector<Call> steps = recorder.calls;
 
   struct StepKind {
     Op op;
-    std::string word;  // how the message names the step
+    std::string word;  // how the message names the step; empty when the save goes on
     int error;
   };
   const StepKind kinds[] = {
@@ -302,49 +299,117 @@ TEST(SaveFile, AnyFailingStepLeavesThePreviousFileAndTheNextSaveWorks) {
       {Op::Write, "writing", ENOSPC},
       {Op::Fsync, "syncing", EIO},
       {Op::Close, "closing", EIO},
+      // A refused link makes the backup a copy instead.
+      {Op::Link, "", EPERM},
       {Op::Rename, "renaming", EROFS},
       {Op::FsyncDirectory, "syncing folder", EIO},
   };
-  for (const StepKind& k : kinds)
-    EXPECT_TRUE(
-        std::any_of(steps.begin(), steps.end(), [&](const Call& c) { return c.op == k.op; }))
-        << "a save never calls " << FaultFileSystem::name(k.op);
-
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    const StepKind* kind = nullptr;
+  for (bool links : {true, false}) {
+    SCOPED_TRACE(links ? "with hard links" : "without hard links");
+    auto withoutLinks = [&](FaultFileSystem& fs) {
+      if (!links) fs.broken = {Op::Link};
+    };
+    ASSERT_TRUE(prepare());
+    FaultFileSystem recorder;
+    withoutLinks(recorder);
+    recorder.error = EPERM;
+    ASSERT_TRUE(SaveFile(path, recorder).save(attempted).ok);
+    const std::vector<Call> steps = recorder.calls;
     for (const StepKind& k : kinds)
-      if (k.op == steps[i].op) kind = &k;
-    ASSERT_NE(kind, nullptr) << FaultFileSystem::name(steps[i].op);
-    std::vector<Fault> faults{Fault::Error};
-    if (kind->op == Op::Write) faults = {Fault::Error, Fault::HalfThenError, Fault::HalfThenFine};
-    for (Fault fault : faults) {
-      SCOPED_TRACE("step " + std::to_string(i) + ": " + FaultFileSystem::name(kind->op) + " " +
-                   steps[i].path.filename().string() + ", fault " +
-                   std::to_string(static_cast<int>(fault)));
-      ASSERT_TRUE(prepare());
-      FaultFileSystem faulty;
-      faulty.failAt = i;
-      faulty.fault = fault;
-      faulty.error = kind->error;
-      SaveResult r = SaveFile(path, faulty).save(attempted);
-      // Half a write is no failure: the rest is written by the next call.
-      bool fails = fault != Fault::HalfThenFine;
-      EXPECT_EQ(r.ok, !fails) << r.message;
-      if (fails) {
-        EXPECT_TRUE(contains(r.message, kind->word)) << r.message;
-        EXPECT_TRUE(contains(r.message, errnoText(kind->error))) << r.message;
-      }
-      for (const std::string& name : namesIn(dir.path())) EXPECT_FALSE(name.ends_with(".tmp"));
-      // Past the last rename only the folder sync is missing: the new file is already there.
-      bool replaced = !fails || kind->op == Op::FsyncDirectory;
-      LoadResult loaded = SaveFile(path).load();
-      EXPECT_EQ(loaded.kind, Kind::Loaded);
-      EXPECT_EQ(loaded.values, replaced ? attempted : before);
+      EXPECT_TRUE(
+          std::any_of(steps.begin(), steps.end(), [&](const Call& c) { return c.op == k.op; }))
+          << "a save never calls " << FaultFileSystem::name(k.op);
 
-      ASSERT_TRUE(SaveFile(path).save(after).ok);
-      EXPECT_EQ(SaveFile(path).load().values, after);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      const StepKind* kind = nullptr;
+      for (const StepKind& k : kinds)
+        if (k.op == steps[i].op) kind = &k;
+      ASSERT_NE(kind, nullptr) << FaultFileSystem::name(steps[i].op);
+      std::vector<Fault> faults{Fault::Error};
+      if (kind->op == Op::Write) faults = {Fault::Error, Fault::HalfThenError, Fault::HalfThenFine};
+      for (Fault fault : faults) {
+        SCOPED_TRACE("step " + std::to_string(i) + ": " + FaultFileSystem::name(kind->op) + " " +
+                     steps[i].path.filename().string() + ", fault " +
+                     std::to_string(static_cast<int>(fault)));
+        ASSERT_TRUE(prepare());
+        FaultFileSystem faulty;
+        withoutLinks(faulty);
+        faulty.failAt = i;
+        faulty.fault = fault;
+        faulty.error = kind->error;
+        SaveResult r = SaveFile(path, faulty).save(attempted);
+        // Half a write is no failure: the rest is written by the next call.
+        bool fails = fault != Fault::HalfThenFine && !kind->word.empty();
+        EXPECT_EQ(r.ok, !fails) << r.message;
+        if (fails) {
+          EXPECT_TRUE(contains(r.message, kind->word)) << r.message;
+          EXPECT_TRUE(contains(r.message, errnoText(kind->error))) << r.message;
+        }
+        for (const std::string& name : namesIn(dir.path())) EXPECT_FALSE(name.ends_with(".tmp"));
+        // Past the last rename only the folder sync is missing: the new file is already there.
+        bool replaced = !fails || kind->op == Op::FsyncDirectory;
+        LoadResult loaded = SaveFile(path).load();
+        EXPECT_EQ(loaded.kind, Kind::Loaded);
+        EXPECT_EQ(loaded.values, replaced ? attempted : before);
+        // Whatever failed, the backup is a whole save: the one before, or the first if it was
+        // made already.
+        LoadResult backup = SaveFile(withSuffix(path, ".bak")).load();
+        EXPECT_TRUE(backup.kind == Kind::Fresh || backup.values == before) << backup.message;
+        if (!fails) {
+          EXPECT_EQ(backup.values, before);
+        }
+
+        ASSERT_TRUE(SaveFile(path).save(after).ok);
+        EXPECT_EQ(SaveFile(path).load().values, after);
+        EXPECT_EQ(SaveFile(withSuffix(path, ".bak")).load().values, replaced ? attempted : before);
+      }
     }
   }
+}
+
+// The previous file, already on the disk, becomes the backup as it stands: a save syncs the new
+// file and the folder, nothing else. Without hard links the backup costs a synced copy.
+TEST(SaveFile, ASaveSyncsTheNewFileAndTheFolderOnly) {
+  TempDir dir;
+  const auto path = dir.path() / "save.dat";
+  const auto backup = withSuffix(path, ".bak");
+  struct Case {
+    bool links;
+    int fileSyncs;
+  };
+  for (const Case& c : {Case{true, 1}, Case{false, 2}}) {
+    SCOPED_TRACE(c.links ? "with hard links" : "without hard links");
+    dir.clear();
+    for (std::int32_t level = 1; level <= 3; ++level) {
+      FaultFileSystem counting;
+      if (!c.links) counting.broken = {Op::Link};
+      ASSERT_TRUE(SaveFile(path, counting).save({{"level", level}}).ok);
+      auto count = [&](Op op) {
+        return std::count_if(counting.calls.begin(), counting.calls.end(),
+                             [&](const Call& call) { return call.op == op; });
+      };
+      // The first save has no file to keep.
+      EXPECT_EQ(count(Op::Fsync), level == 1 ? 1 : c.fileSyncs);
+      EXPECT_EQ(count(Op::FsyncDirectory), 1);
+      EXPECT_EQ(SaveFile(path).load().values, (StoredValues{{"level", level}}));
+      if (level > 1) {
+        EXPECT_EQ(SaveFile(backup).load().values, (StoredValues{{"level", level - 1}}));
+      }
+    }
+    EXPECT_EQ(namesIn(dir.path()), (Names{"save.dat", "save.dat.bak"}));
+  }
+  // A save that failed after making the backup leaves both names on one file; the next save
+  // keeps that backup and gives the file a new one.
+  fs::remove(backup);
+  fs::create_hard_link(path, backup);
+  FaultFileSystem counting;
+  ASSERT_TRUE(SaveFile(path, counting).save({{"level", 4}}).ok);
+  EXPECT_TRUE(std::none_of(counting.calls.begin(), counting.calls.end(),
+                           [](const Call& call) { return call.op == Op::Link; }));
+  EXPECT_EQ(SaveFile(path).load().values, (StoredValues{{"level", 4}}));
+  EXPECT_EQ(SaveFile(backup).load().values, (StoredValues{{"level", 3}}));
+  EXPECT_EQ(fs::hard_link_count(backup), 1u);
+  EXPECT_EQ(namesIn(dir.path()), (Names{"save.dat", "save.dat.bak"}));
 }
 
 }  // namespace
