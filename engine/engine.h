@@ -11,7 +11,8 @@
 //   6. Scene systems (physics: world step, then contact events).
 //   7. Music objects start or stop with their shown state.
 //   8. End of frame: destroy requests applied, a requested scene load performed, the save
-//      scheduler consulted, the input consumed.
+//      scheduler consulted (it hands a copy of the store to its worker thread and never waits
+//      for the disk), the input consumed.
 
 #include <filesystem>
 #include <map>

@@ -22,11 +22,11 @@ Store::Values progressOf(const Store& store) {
 
 }  // namespace
 
-SaveScheduler::SaveScheduler(Store& store, platform::SaveFile file)
-    : store_(store), file_(std::move(file)) {}
+SaveScheduler::SaveScheduler(Store& store, platform::SaveFile file, SaveWorker::Mode mode)
+    : store_(store), worker_(std::move(file), mode) {}
 
 void SaveScheduler::load() {
-  auto result = file_.load();
+  auto result = worker_.load();
   if (!result.message.empty()) {
     if (result.kind == platform::LoadResult::Kind::Loaded ||
         result.kind == platform::LoadResult::Kind::Fresh)
@@ -37,39 +37,56 @@ void SaveScheduler::load() {
   // The file says so once, in its message; from here on the run lives in memory.
   readOnly_ = result.kind == platform::LoadResult::Kind::Untouched;
   store_.replaceAll(std::move(result.values));
-  savedRevision_ = store_.revision();
-  savedProgress_ = progressOf(store_);
-}
-
-bool SaveScheduler::progressChanged() const {
-  return progressOf(store_) != savedProgress_;
+  savedRevision_ = handedRevision_ = store_.revision();
+  handedProgress_ = progressOf(store_);
 }
 
 void SaveScheduler::endOfFrame(double now, bool urgent) {
-  if (readOnly_ || !unsaved()) return;
+  collect();
+  if (readOnly_ || store_.revision() == handedRevision_) return;
   bool throttled = now - lastAttempt_ < 1.0;
-  bool wanted = urgent || progressChanged();
+  bool wanted = urgent || progressOf(store_) != handedProgress_;
   // A failed save is retried no sooner than a second later, whatever asks for it.
   if (throttled && (!wanted || lastFailed_)) return;
   lastAttempt_ = now;
-  lastFailed_ = !save();
+  handOver();
 }
 
 bool SaveScheduler::flush() {
-  return readOnly_ || !unsaved() || save();
+  if (readOnly_) return true;
+  collect();
+  if (store_.revision() != handedRevision_) handOver();
+  waitForSaves();
+  return !unsaved();
 }
 
-bool SaveScheduler::save() {
-  auto result = file_.save(store_.values());
-  if (!result.ok) {
-    log().error("Could not save progress to {}: {}; will retry", file_.path().string(),
-                result.message);
-    return false;
+void SaveScheduler::waitForSaves() {
+  worker_.wait();
+  collect();
+}
+
+void SaveScheduler::handOver() {
+  handedRevision_ = store_.revision();
+  handedProgress_ = progressOf(store_);
+  ++handedOver_;
+  worker_.submit(store_.values(), handedRevision_);
+  collect();
+}
+
+void SaveScheduler::collect() {
+  for (auto& done : worker_.takeFinished()) {
+    lastFailed_ = !done.result.ok;
+    if (done.result.ok) {
+      ++saves_;
+      savedRevision_ = done.revision;
+      continue;
+    }
+    log().error("Could not save progress to {}: {}; will retry", file().path().string(),
+                done.result.message);
+    // Unless newer values are on their way already, what failed is handed over again once the
+    // throttle allows.
+    if (done.revision == handedRevision_) handedRevision_ = savedRevision_;
   }
-  ++saves_;
-  savedRevision_ = store_.revision();
-  savedProgress_ = progressOf(store_);
-  return true;
 }
 
 }  // namespace engine

@@ -100,8 +100,11 @@ void start() {
   if (auto problem = app::preflight(engine, scenes, *g->audio, *g->fonts, checked))
     return fail(*problem);
 
+  // The page has one thread, and its save folder lives in memory until persisted: saving inline
+  // costs the frame no disk wait.
   auto saver = std::make_unique<engine::SaveScheduler>(
-      g->store, platform::SaveFile(std::filesystem::path(web::kSaveFolder) / "progress.save"));
+      g->store, platform::SaveFile(std::filesystem::path(web::kSaveFolder) / "progress.save"),
+      engine::SaveWorker::Mode::Inline);
   saver->load();
   engine.setSaveScheduler(std::move(saver));
   g->persistedSaves = engine.saveScheduler()->saves();
