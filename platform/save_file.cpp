@@ -20,9 +20,10 @@
 // Renames replace atomically, so at every instant `<name>` is a whole old or a whole new file, and
 // `<name>.bak` a whole sound one. Until the folder sync either name may still show its previous
 // file after a power cut, which is fine: each of those is sound too. Where the file system has no
-// hard links the backup is a synced copy instead, as the first versions of the game made it. A
+// hard links the backup is a synced copy instead, renamed over `<name>.bak`: one sync more. A
 // folder this save had to create is not synced into its parent: losing it is losing the first
-// save, which leaves the state from before it.
+// save, which leaves the state from before it. Nothing writes a file in place, so the two names
+// of one file never see a change made through the other.
 //
 // A load that finds `<name>` damaged (or unreadable, or over the size limit, which it then does
 // not read) renames it to `<name>.damaged-N`, N the first number not taken, and loads
