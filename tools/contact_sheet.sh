@@ -19,7 +19,8 @@ size=150x267
 shot() {  # NAME SCENE [render_scene options...]
   local name=$1 scene=$2
   shift 2
-  "$render" "$scene" "$work/$name.png" --size "$size" "$@" >/dev/null 2>&1
+  # Two and a half seconds of play: the banner has loaded by then, as a player sees it.
+  "$render" "$scene" "$work/$name.png" --size "$size" --frames 150 "$@" >/dev/null 2>&1
   convert "$work/$name.png" -gravity south -background white -splice 0x28 \
     -font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf -pointsize 13 \
     -annotate +0+4 "$name" "$work/$name.png"
@@ -33,7 +34,7 @@ shot "Level select" assets/scenes/home.json --script "$work/select.script"
 shot "Settings" assets/scenes/home.json --script "$work/settings.script"
 
 tiles=("$work/Home.png" "$work/Level select.png" "$work/Settings.png")
-for file in assets/scenes/levels/level*.json; do
+for file in $(printf '%s\n' assets/scenes/levels/level*.json | sort -V); do
   n=$((10#$(basename "$file" .json | tr -dc 0-9)))
   shot "Level $n" assets/scenes/game_scene.json --level "$n"
   tiles+=("$work/Level $n.png")

@@ -54,9 +54,6 @@ std::string levelFile(int n) {
   return file;
 }
 
-bool authored(int n) {
-  return std::filesystem::exists(kAssets / "scenes" / "levels" / levelFile(n));
-}
 
 LevelScripts readLevel(int n) {
   const std::string file = levelFile(n);
@@ -106,19 +103,14 @@ class Walkthrough : public ::testing::Test {
   app::HeadlessGame game{kAssets};
 };
 
-TEST_F(Walkthrough, AuthoredLevelsAreJudgedAndAdvancedFromAFreshSave) {
+TEST_F(Walkthrough, EveryLevelIsJudgedAndAdvancedFromAFreshSave) {
   load("Game Scene");
   int tips = 2;  // the first-run grant
   int played = 0;
   for (int n = 1; n <= kLastLevel; ++n) {
     SCOPED_TRACE(levelName(n));
-    if (!authored(n)) continue;
-    if (n > 1 && !authored(n - 1)) {
-      // A level after a gap that is still being authored: start there as level select would.
-      game.store.set("level", n);
-      game.store.set("highestLevel", n);
-      load("Game Scene");
-    }
+    ASSERT_TRUE(std::filesystem::exists(kAssets / "scenes" / "levels" / levelFile(n)))
+        << "every level has a file of its own";
     LevelScripts scripts = readLevel(n);
     ++played;
     ASSERT_TRUE(shown(levelName(n)));
@@ -170,7 +162,7 @@ TEST_F(Walkthrough, AuthoredLevelsAreJudgedAndAdvancedFromAFreshSave) {
     EXPECT_EQ(game.store.get("highestLevel"), n + 1);
     if ((n + 1) % 10 == 0) ++tips;  // one more for each level reached that is a multiple of 10
   }
-  EXPECT_GE(played, 67);
+  EXPECT_EQ(played, kLastLevel);
   EXPECT_EQ(sceneName(), "Home") << "played to the end";
   // None spent.
   EXPECT_EQ(game.store.get("tipsLeft"), tips);
