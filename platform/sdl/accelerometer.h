@@ -25,7 +25,8 @@ class Accelerometer {
 
  private:
   Accelerometer() = default;
-  SDL_Sensor* sensor_ = nullptr;
+  // The browser's build (platform/web/accelerometer.cpp) reads the page's motion events instead.
+  [[maybe_unused]] SDL_Sensor* sensor_ = nullptr;
 };
 
 }  // namespace platform::sdl
