@@ -104,7 +104,6 @@ template <>
 struct FieldTraits<ImageRef> {
   static std::string parse(const Json& j, RefResolver& r, ImageRef& out);
 };
-// A colour as scene data writes it: "#rrggbb", "#rrggbbaa" or [r, g, b] / [r, g, b, a] in 0..1.
 // A colour as scene data writes it: "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] in 0 to 1.
 std::string parseColor(const Json& j, Color& out);
 

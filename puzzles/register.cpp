@@ -8,6 +8,7 @@
 #include "puzzles/held_buttons.h"
 #include "puzzles/hold_shows.h"
 #include "puzzles/mark_place.h"
+#include "puzzles/order_shows.h"
 #include "puzzles/select_in_order.h"
 #include "puzzles/typed_answers.h"
 #include "puzzles/win_shows.h"
@@ -52,6 +53,7 @@ void registerTypes(engine::Registry& registry) {
   registry.define<WinShows>("WinShows");
   registry.define<CountShows>("CountShows");
   registry.define<HoldShows>("HoldShows");
+  registry.define<OrderShows>("OrderShows");
   registry.define<MarkPlace>("MarkPlace");
 }
 

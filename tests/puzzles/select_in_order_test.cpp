@@ -17,13 +17,16 @@ std::string sceneWith(const std::string& order) {
     {"name": "Controller", "components": [{"type": "GameControl"}]},
     {"name": "Panel103", "components": [{"type": "SelectInOrder",
         "fields": {"order": )" +
-         order + R"(}}],
+         order + R"(}},
+        {"type": "OrderShows", "fields": {"badges": ["Badge0", "Badge1", "Badge2", "Badge3"]}}],
      "children": [
        {"name": "Item0", "size": [100, 100], "position": [-300, 0], "button": {"click": "SelectInOrder.Index0"}},
        {"name": "Item1", "size": [100, 100], "position": [-100, 0], "button": {"click": "SelectInOrder.Index1"}},
        {"name": "Item2", "size": [100, 100], "position": [100, 0], "button": {"click": "SelectInOrder.Index2"}},
        {"name": "Item3", "size": [100, 100], "position": [300, 0], "button": {"click": "SelectInOrder.Index3"}},
-       {"name": "OK", "size": [100, 100], "position": [0, -300], "button": {"click": "SelectInOrder.Lv103OK"}}]}
+       {"name": "OK", "size": [100, 100], "position": [0, -300], "button": {"click": "SelectInOrder.Lv103OK"}},
+       {"name": "Badge0", "shown": false, "text": "?"}, {"name": "Badge1", "shown": false, "text": "?"},
+       {"name": "Badge2", "shown": false, "text": "?"}, {"name": "Badge3", "shown": false, "text": "?"}]}
   ]})";
 }
 
@@ -122,6 +125,29 @@ TEST(SelectInOrderScene, CheckWithoutAControllerStillStartsOver) {
   auto* puzzle = game.engine.scene()->findComponent<puzzles::SelectInOrder>();
   game.registry.find("SelectInOrder")->operations.at("Lv103OK")(*puzzle);
   EXPECT_EQ(puzzle->i, 0);
+}
+
+// The player sees the order given so far on the pictures, and sees it start over after a check.
+TEST_F(SelectInOrderTest, BadgesShowTheStepOfEachTappedItemUntilTheCheck) {
+  start("[3, 2, 1, 0]");
+  auto badge = [&](int k) {
+    const auto& o = game.object("Badge" + std::to_string(k));
+    return o.shown() ? engine::textOf(&o) : std::string("-");
+  };
+  auto badges = [&] { return badge(0) + badge(1) + badge(2) + badge(3); };
+  EXPECT_EQ(badges(), "----") << "nothing tapped yet, though the entries start filled";
+
+  game.tap("Item2");
+  game.tap("Item0");
+  game.run(1);
+  EXPECT_EQ(badges(), "2-1-");
+  game.tap("Item2");  // tapped again: its latest step counts
+  game.run(1);
+  EXPECT_EQ(badges(), "2-3-");
+
+  game.tap("OK");
+  game.run(1);
+  EXPECT_EQ(badges(), "----") << "a check starts the order over";
 }
 
 }  // namespace
