@@ -7,24 +7,11 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/owned_fd.h"
+
 namespace platform {
 
 namespace {
-
-// A descriptor this file opened for its own use, closed however the function leaves.
-class OwnedFd {
- public:
-  explicit OwnedFd(int fd) : fd_(fd) {}
-  OwnedFd(const OwnedFd&) = delete;
-  OwnedFd& operator=(const OwnedFd&) = delete;
-  ~OwnedFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // An empty parent means the current folder: a bare file name lives there.
 const char* dirName(const std::filesystem::path& dir) {

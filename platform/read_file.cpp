@@ -7,23 +7,11 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/owned_fd.h"
+
 namespace platform {
 
 namespace {
-
-class ReadFd {
- public:
-  explicit ReadFd(int fd) : fd_(fd) {}
-  ReadFd(const ReadFd&) = delete;
-  ReadFd& operator=(const ReadFd&) = delete;
-  ~ReadFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 FileRead failed(int err) {
   return {err == ENOENT ? FileRead::Status::Missing : FileRead::Status::Failed, err};
@@ -39,7 +27,7 @@ FileRead readRegularFile(const std::filesystem::path& file, std::size_t maxBytes
     raw = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (raw < 0 && errno == EINTR);
   if (raw < 0) return failed(errno);
-  ReadFd fd(raw);
+  OwnedFd fd(raw);
   // Checked on the open descriptor, so the file cannot be swapped between the check and the
   // reads.
   struct stat st {};
