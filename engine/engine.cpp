@@ -100,19 +100,19 @@ void Engine::step(float dt) {
 }
 
 void Engine::syncMusic() {
-  scene_->forEachObjectShownOrNot([](Object& o, bool shouldPlay) {
-    if (o.music.empty()) return;
-    if (shouldPlay && !o.musicSource()) {
-      auto source = std::make_unique<AudioSource>(o.scene().audio());
-      source->clip = o.music;
-      source->volume = o.musicVolume;
+  for (Object* o : scene_->musicObjects()) {
+    bool shouldPlay = o->shownInScene() && !isBeingDestroyed(*o);
+    if (shouldPlay && !o->musicSource()) {
+      auto source = std::make_unique<AudioSource>(o->scene().audio());
+      source->clip = o->music();
+      source->volume = o->musicVolume;
       source->loop = true;
       source->play();
-      o.setMusicSource(std::move(source));
-    } else if (!shouldPlay && o.musicSource()) {
-      o.setMusicSource(nullptr);
+      o->setMusicSource(std::move(source));
+    } else if (!shouldPlay && o->musicSource()) {
+      o->setMusicSource(nullptr);
     }
-  });
+  }
 }
 
 void Engine::endFrame() {

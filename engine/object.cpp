@@ -60,6 +60,7 @@ Vec2 Object::worldScale() const {
 Object& Object::addChild(std::unique_ptr<Object> child) {
   child->parent_ = this;
   children_.push_back(std::move(child));
+  scene_.treeChanged();
   return *children_.back();
 }
 
@@ -67,6 +68,11 @@ Object* Object::findChild(const std::string& name) const {
   for (auto& c : children_)
     if (c->name() == name) return c.get();
   return nullptr;
+}
+
+void Object::setMusic(std::string clip) {
+  music_ = std::move(clip);
+  scene_.treeChanged();
 }
 
 AudioSource& Object::addAudioSource() {
@@ -77,6 +83,7 @@ AudioSource& Object::addAudioSource() {
 Component& Object::addComponent(std::unique_ptr<Component> component) {
   component->attach(*this);
   components_.push_back(std::move(component));
+  scene_.treeChanged();
   return *components_.back();
 }
 

@@ -63,8 +63,10 @@ class Object {
   std::optional<Button> button;
   std::optional<InputField> input;
   std::optional<Collider> collider;
-  // Music: a looping clip that plays while the object is shown in the scene.
-  std::string music;
+  // Music: a looping clip that plays while the object is shown in the scene. Set through
+  // setMusic, so the scene keeps its list of music objects in step.
+  const std::string& music() const { return music_; }
+  void setMusic(std::string clip);
   float musicVolume = 1;
 
   // Audio sources made for this object; they live as long as it does.
@@ -96,6 +98,7 @@ class Object {
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<std::unique_ptr<AudioSource>> audio_;
   std::unique_ptr<AudioSource> musicSource_;
+  std::string music_;
   Liveness life_ = std::make_shared<const bool>(true);
 };
 

@@ -9,8 +9,10 @@ namespace engine {
 
 namespace {
 
-void walk(const std::vector<std::unique_ptr<Object>>& objects,
-          const std::function<void(Object&)>& fn) {
+// The walks take the visitor as a template parameter: the frame steps call them on every frame,
+// and a call through std::function for each of a thousand objects shows in the frame time.
+template <class F>
+void walk(const std::vector<std::unique_ptr<Object>>& objects, F&& fn) {
   for (auto& o : objects) {
     fn(*o);
     walk(o->children(), fn);
@@ -19,8 +21,8 @@ void walk(const std::vector<std::unique_ptr<Object>>& objects,
 
 // Hidden and doomed objects take their whole subtree with them, so the walk passes each object
 // its standing instead of every object climbing its parents to find it.
-void walkLive(const std::vector<std::unique_ptr<Object>>& objects, bool live,
-              const std::function<void(Object&, bool)>& fn) {
+template <class F>
+void walkLive(const std::vector<std::unique_ptr<Object>>& objects, bool live, F&& fn) {
   for (auto& o : objects) {
     bool here = live && o->shown() && !o->destroyRequested();
     fn(*o, here);
@@ -28,8 +30,8 @@ void walkLive(const std::vector<std::unique_ptr<Object>>& objects, bool live,
   }
 }
 
-void walkShown(const std::vector<std::unique_ptr<Object>>& objects,
-               const std::function<void(Object&)>& fn) {
+template <class F>
+void walkShown(const std::vector<std::unique_ptr<Object>>& objects, F&& fn) {
   for (auto& o : objects) {
     if (!o->shown() || o->destroyRequested()) continue;
     fn(*o);
@@ -77,13 +79,30 @@ platform::AudioOutput& Scene::audio() const {
 
 Object& Scene::addRoot(std::unique_ptr<Object> object) {
   roots_.push_back(std::move(object));
+  treeChanged();
   return *roots_.back();
+}
+
+void Scene::treeChanged() {
+  firstOfType_.clear();
+  musicListed_ = false;
+  musicObjects_.clear();
+}
+
+const std::vector<Object*>& Scene::musicObjects() const {
+  if (!musicListed_) {
+    musicListed_ = true;
+    walk(roots_, [&](Object& o) {
+      if (!o.music().empty()) musicObjects_.push_back(&o);
+    });
+  }
+  return musicObjects_;
 }
 
 Object* Scene::find(const std::string& nameOrPath) const {
   if (nameOrPath.find('/') == std::string::npos) {
     Object* found = nullptr;
-    forEachObject([&](Object& o) {
+    walk(roots_, [&](Object& o) {
       if (!found && o.name() == nameOrPath) found = &o;
     });
     return found;
@@ -107,7 +126,7 @@ Object* Scene::find(const std::string& nameOrPath) const {
 
 std::vector<Object*> Scene::findAllNamed(const std::string& name) const {
   std::vector<Object*> found;
-  forEachObject([&](Object& o) {
+  walk(roots_, [&](Object& o) {
     if (o.name() == name) found.push_back(&o);
   });
   return found;
@@ -133,16 +152,17 @@ void Scene::destroy(Object& object) {
 void Scene::applyDestroys() {
   if (!destroysPending_) return;
   destroysPending_ = false;
-  forEachObject([](Object& o) {
+  walk(roots_, [](Object& o) {
     if (o.destroyRequested()) runDestroySteps(o);
   });
   removeMarked(roots_);
+  treeChanged();
 }
 
 void Scene::runLifecycle() {
   // Gather first: a creation step may show or hide objects, which then wait for the next pass.
   std::vector<Component*> due;
-  forEachShownObject([&](Object& o) {
+  walkShown(roots_, [&](Object& o) {
     for (auto& c : o.components())
       if (!c->progress().started) due.push_back(c.get());
   });
@@ -166,22 +186,27 @@ void Scene::runLifecycle() {
   }
 }
 
-void Scene::forEachActiveComponent(const std::function<void(Component&)>& fn) const {
-  std::vector<Component*> active;
-  forEachShownObject([&](Object& o) {
+void Scene::gatherActive(std::vector<Component*>& active) const {
+  walkShown(roots_, [&](Object& o) {
     for (auto& c : o.components())
       if (c->progress().started && c->enabled()) active.push_back(c.get());
   });
-  // A step may destroy objects, but destruction waits for the end of the frame, so every
-  // pointer gathered here stays valid; a component marked meanwhile is skipped.
+}
+
+// A step may destroy objects, but destruction waits for the end of the frame, so every pointer
+// gathered here stays valid; a component marked meanwhile is skipped.
+void Scene::forEachActiveComponent(const std::function<void(Component&)>& fn) const {
+  std::vector<Component*> active;
+  gatherActive(active);
   for (auto* c : active)
     if (!isBeingDestroyed(c->object())) fn(*c);
 }
 
 void Scene::runUpdates() {
-  forEachActiveComponent([](Component& c) {
-    if (c.object().shownInScene() && c.enabled()) c.onUpdate();
-  });
+  std::vector<Component*> active;
+  gatherActive(active);
+  for (auto* c : active)
+    if (!isBeingDestroyed(c->object()) && c->object().shownInScene() && c->enabled()) c->onUpdate();
 }
 
 }  // namespace engine

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/object.h"
@@ -50,15 +52,27 @@ class Scene {
   // Every object, with whether it is shown in the scene and not marked for removal.
   void forEachObjectShownOrNot(const std::function<void(Object&, bool)>& fn) const;
 
-  // The first component of type T in scene order, on any object, or nullptr.
+  // The first component of type T in scene order, on any object, or nullptr. Components call
+  // this every frame, so the answer is kept until the tree next changes.
   template <class T>
   T* findComponent() const {
-    T* found = nullptr;
-    forEachObject([&](Object& o) {
-      if (!found) found = o.getComponent<T>();
-    });
-    return found;
+    auto [it, fresh] = firstOfType_.try_emplace(std::type_index(typeid(T)), nullptr);
+    if (fresh) {
+      T* found = nullptr;
+      forEachObject([&](Object& o) {
+        if (!found) found = o.getComponent<T>();
+      });
+      it->second = found;
+    }
+    return static_cast<T*>(it->second);
   }
+
+  // The objects that carry music, in scene order, shown or not and marked or not.
+  const std::vector<Object*>& musicObjects() const;
+
+  // Objects call this when they gain a child, a component or music, so the answers kept above
+  // are worked out again; the scene calls it itself when objects come or go.
+  void treeChanged();
 
   // Marks `object` and its subtree for removal at the end of the frame. From now on its
   // components take no further part: no start, frame or event steps.
@@ -74,10 +88,18 @@ class Scene {
   void forEachActiveComponent(const std::function<void(Component&)>& fn) const;
 
  private:
+  // The components forEachActiveComponent visits, in scene order.
+  void gatherActive(std::vector<Component*>& active) const;
+
   Engine& engine_;
   std::string name_;
   std::vector<std::unique_ptr<Object>> roots_;
   bool destroysPending_ = false;
+  // Kept answers, dropped by treeChanged(): the first component of each type asked for (as a
+  // T*, nullptr for none), and the music objects.
+  mutable std::unordered_map<std::type_index, void*> firstOfType_;
+  mutable std::vector<Object*> musicObjects_;
+  mutable bool musicListed_ = false;
 };
 
 // Whether the object or one of its parents has been marked for destruction.

@@ -17,7 +17,7 @@ std::vector<SceneFile> gameScenes(const std::filesystem::path& assets) {
 std::set<std::string> clipsOf(const engine::Scene& scene) {
   std::set<std::string> clips;
   scene.forEachObject([&](engine::Object& o) {
-    if (!o.music.empty()) clips.insert(o.music);
+    if (!o.music().empty()) clips.insert(o.music());
     if (auto* bank = o.getComponent<core::AudioManager>())
       for (const auto& s : bank->sounds)
         if (!s.clip.empty()) clips.insert(s.clip);
