@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "engine/engine.h"
 #include "engine/registry.h"
@@ -173,7 +175,7 @@ class Loader : public RefResolver {
   // Templates are expanded file by file, before the loader reads the tree; the loader's own
   // faults in what a template made then name that template (see explain).
   Json expand(const Json& file, const std::string& label, const std::filesystem::path& dir) {
-    auto e = expandTemplates(file, label, dir);
+    auto e = expandTemplates(file, label, dir, &importedTemplates_);
     if (!e.error.empty()) throw LoadFault{e.error};
     Json tree = std::move(e.tree);
     if (!e.origins.empty()) expansions_.emplace_back(label, std::move(e));
@@ -198,17 +200,18 @@ class Loader : public RefResolver {
       if (!o) error = "no object at path \"" + ref + "\"";
       return o;
     }
-    auto all = scene_.findAllNamed(ref);
-    if (all.empty()) {
+    const Index& index = indexed();
+    auto it = index.byName.find(ref);
+    if (it == index.byName.end()) {
       error = "no object is named \"" + ref + "\"";
       return nullptr;
     }
-    if (all.size() > 1) {
-      error = "several objects are named \"" + ref + "\"; use a path such as \"" + all[0]->path() +
-              "\"";
+    if (it->second.second) {
+      error = "several objects are named \"" + ref + "\"; use a path such as \"" +
+              it->second.first->path() + "\"";
       return nullptr;
     }
-    return all[0];
+    return it->second.first;
   }
 
  private:
@@ -248,7 +251,7 @@ class Loader : public RefResolver {
     if (j.contains("button")) button(j["button"], w.at("button"), o->button.emplace());
     if (j.contains("input")) inputField(j["input"], w.at("input"), o->input.emplace());
     if (j.contains("collider")) o->collider = collider(j["collider"], w.at("collider"));
-    if (j.contains("music")) o->music = text(j["music"], w.at("music"));
+    if (j.contains("music")) o->setMusic(text(j["music"], w.at("music")));
     if (j.contains("musicVolume")) o->musicVolume = number(j["musicVolume"], w.at("musicVolume"));
     if (j.contains("components")) components(j["components"], w.at("components"), *o);
     Object* self = o.get();
@@ -545,17 +548,38 @@ class Loader : public RefResolver {
       target = matches(*o);
       if (!target) w.fail("object \"" + o->path() + "\" carries no " + typeName);
     } else {
-      scene_.forEachObject([&](Object& o) {
-        if (!target) target = matches(o);
-      });
+      const Index& index = indexed();
+      auto it = index.firstOfType.find(typeName);
+      if (it != index.firstOfType.end()) target = it->second;
       if (!target) w.fail("no " + typeName + " in the scene for \"" + written + "\"");
     }
     return Binding{written, ComponentRef<Component>(target, target->object().liveness()),
                    op->second};
   }
 
+  // References are resolved once the whole tree is built, and there are thousands of them, so
+  // one walk indexes the names and the component types instead of a walk per reference.
+  struct Index {
+    // Each name's first object in scene order, and whether another object has the name too.
+    std::unordered_map<std::string, std::pair<Object*, bool>> byName;
+    // Each type's first component in scene order, by the type's registry name.
+    std::unordered_map<std::string, Component*> firstOfType;
+  };
+  const Index& indexed() {
+    if (!index_) {
+      index_.emplace();
+      scene_.forEachObject([&](Object& o) {
+        auto [named, fresh] = index_->byName.try_emplace(o.name(), &o, false);
+        if (!fresh) named->second.second = true;
+        for (auto& c : o.components()) index_->firstOfType.try_emplace(c->typeName(), c.get());
+      });
+    }
+    return *index_;
+  }
+
   Engine& engine_;
   Scene& scene_;
+  std::optional<Index> index_;  // made on the first lookup, after the tree is complete
   std::filesystem::path baseDir_;
   std::vector<PendingFields> fields_;
   std::vector<PendingBindings> bindings_;
@@ -568,6 +592,7 @@ class Loader : public RefResolver {
   int includeDepth_ = 0;
   int includes_ = 0;
   std::vector<std::pair<std::string, ExpandedFile>> expansions_;  // files that used templates
+  ImportedTemplateFiles importedTemplates_;
 };
 
 }  // namespace

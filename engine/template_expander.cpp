@@ -416,11 +416,11 @@ class Expander {
 }  // namespace templates
 
 ExpandedFile expandTemplates(const nlohmann::json& file, const std::string& label,
-                             const std::filesystem::path& dir) {
+                             const std::filesystem::path& dir, ImportedTemplateFiles* imported) {
   using namespace templates;
   if (!file.is_object()) return {file, "", {}};  // the loader says what a file must be
   try {
-    TemplateLibrary lib;
+    TemplateLibrary lib(imported);
     lib.load(file, label, dir);
     Expander expander(lib);
     Json out = Json::object();

@@ -10,6 +10,7 @@
 // removes one). Errors name the file, the JSON pointer, the template and the instance.
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,8 +31,14 @@ struct ExpandedFile {
   std::string originOf(const std::string& pointer) const;
 };
 
-// `label` names the file in messages; imports are looked up relative to `dir`.
+// Imported template files as read, by canonical path. A scene load shares one among all its
+// files, so the file every level imports is read and parsed once a load, not once a level.
+using ImportedTemplateFiles = std::map<std::string, nlohmann::json>;
+
+// `label` names the file in messages; imports are looked up relative to `dir`, and read through
+// `imported` when one is given.
 ExpandedFile expandTemplates(const nlohmann::json& file, const std::string& label,
-                             const std::filesystem::path& dir);
+                             const std::filesystem::path& dir,
+                             ImportedTemplateFiles* imported = nullptr);
 
 }  // namespace engine

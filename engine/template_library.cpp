@@ -86,7 +86,16 @@ void TemplateLibrary::importFile(const Json& entry, const Place& at,
     fail(at, "\"" + path.string() + "\" imports itself");
   if (loaded_.count(key)) return;  // two imports of one file are one
   loaded_.insert(key);
-  Json file = readFile(path, path.string());
+  Json own;
+  const Json* read = &own;
+  if (imported_) {
+    auto it = imported_->find(key);
+    if (it == imported_->end()) it = imported_->emplace(key, readFile(path, path.string())).first;
+    read = &it->second;
+  } else {
+    own = readFile(path, path.string());
+  }
+  const Json& file = *read;
   Place fileAt{path.string(), ""};
   if (!file.is_object()) fail(fileAt, "expected an object with \"templates\"");
   for (auto& [key2, value] : file.items())

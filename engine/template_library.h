@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/template_expander.h"
 #include "engine/template_syntax.h"
 
 namespace engine::templates {
@@ -36,6 +37,9 @@ struct TemplateDef {
 
 class TemplateLibrary {
  public:
+  // Imports are read through `imported` when given (it must outlive the library), else anew.
+  explicit TemplateLibrary(ImportedTemplateFiles* imported = nullptr) : imported_(imported) {}
+
   // Reads the "import" and "templates" keys of a scene, level or templates file. Throws a Fault
   // naming the file and the place for any bad definition or import.
   void load(const Json& file, const std::string& label, const std::filesystem::path& dir);
@@ -55,6 +59,7 @@ class TemplateLibrary {
 
   std::map<std::string, TemplateDef> defs_;
   std::set<std::string> loaded_;  // canonical paths of imported files, read once each
+  ImportedTemplateFiles* imported_;
 };
 
 }  // namespace engine::templates
