@@ -1,6 +1,10 @@
 #include "app/desktop.h"
 
 #include <cstdio>
+#include <future>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 #include <string>
 
@@ -89,8 +93,9 @@ int runDesktop(const Options& options) {
 
   auto scenes = gameScenes(assets);
   for (const auto& s : scenes) engine.addScene(s.name, s.file);
-  Preflight checked;
-  if (auto problem = preflight(engine, scenes, *game.audio, *fonts, checked)) return fail(*problem);
+  // The scenes load on a thread of their own while the window opens, the longest wait of the
+  // start; the window is shown only once they are checked, so bad data still opens none.
+  auto loading = std::async(std::launch::async, [&] { return loadScenes(engine, scenes); });
 
   std::filesystem::path savePath =
       options.prefs.empty() ? defaultSavePath() : std::filesystem::path(options.prefs);
@@ -103,8 +108,20 @@ int runDesktop(const Options& options) {
   saver->load();
   engine.setSaveScheduler(std::move(saver));
 
-  auto window = sdl::Window::open("Quillmaze", options.fullscreen, error);
+  auto window =
+      sdl::Window::open("Quillmaze", options.fullscreen, error, sdl::Window::Shown::Later);
   if (!window) return fail(error);
+  LoadedScenes loaded = loading.get();
+  Preflight checked;
+  if (auto problem = checkScenes(loaded, scenes, *game.audio, *fonts, checked))
+    return fail(*problem);
+  loaded = {};
+#ifdef __GLIBC__
+  // The load ran in the loading thread's own malloc arena, which keeps its pages after the
+  // scene it checked is gone; give them back.
+  malloc_trim(0);
+#endif
+  window->show();
   sdl::SceneRenderer renderer(window->renderer(), *fonts);
   auto accelerometer = sdl::Accelerometer::open();
   sdl::InputPump input(*window, engine, accelerometer.get());

@@ -35,15 +35,27 @@ std::vector<std::pair<std::string, std::string>> emojiOf(const engine::Scene& sc
   return found;
 }
 
-std::optional<std::string> preflight(engine::Engine& engine, const std::vector<SceneFile>& scenes,
-                                     platform::sdl::MixerAudio& audio,
-                                     const platform::sdl::Fonts& fonts, Preflight& out) {
-  for (std::size_t i = 0; i < scenes.size(); ++i) {
-    auto loaded = engine::loadSceneFromFile(engine, scenes[i].file, scenes[i].name);
-    if (!loaded.scene) return loaded.error;
-    if (auto error = audio.preload(clipsOf(*loaded.scene)))
-      return scenes[i].file.string() + ": " + *error;
-    for (const auto& [emoji, path] : emojiOf(*loaded.scene)) {
+LoadedScenes loadScenes(engine::Engine& engine, const std::vector<SceneFile>& scenes) {
+  LoadedScenes out;
+  for (const auto& s : scenes) {
+    auto loaded = engine::loadSceneFromFile(engine, s.file, s.name);
+    if (!loaded.scene) {
+      out.error = loaded.error;
+      return out;
+    }
+    out.scenes.push_back(std::move(loaded.scene));
+  }
+  return out;
+}
+
+std::optional<std::string> checkScenes(LoadedScenes& loaded, const std::vector<SceneFile>& scenes,
+                                       platform::sdl::MixerAudio& audio,
+                                       const platform::sdl::Fonts& fonts, Preflight& out) {
+  if (loaded.error) return loaded.error;
+  for (std::size_t i = 0; i < loaded.scenes.size(); ++i) {
+    const engine::Scene& scene = *loaded.scenes[i];
+    if (auto error = audio.preload(clipsOf(scene))) return scenes[i].file.string() + ": " + *error;
+    for (const auto& [emoji, path] : emojiOf(scene)) {
       char32_t missing = 0;
       if (!fonts.emojiCovers(emoji, missing)) {
         char code[16];
@@ -52,9 +64,16 @@ std::optional<std::string> preflight(engine::Engine& engine, const std::vector<S
                emoji + "\", but the emoji font has no " + code;
       }
     }
-    if (i == 0) out.home = std::move(loaded.scene);
   }
+  if (!loaded.scenes.empty()) out.home = std::move(loaded.scenes.front());
   return std::nullopt;
+}
+
+std::optional<std::string> preflight(engine::Engine& engine, const std::vector<SceneFile>& scenes,
+                                     platform::sdl::MixerAudio& audio,
+                                     const platform::sdl::Fonts& fonts, Preflight& out) {
+  LoadedScenes loaded = loadScenes(engine, scenes);
+  return checkScenes(loaded, scenes, audio, fonts, out);
 }
 
 }  // namespace app

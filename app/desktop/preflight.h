@@ -38,6 +38,21 @@ struct Preflight {
   std::unique_ptr<engine::Scene> home;  // loaded and checked, ready to install
 };
 
+// The first half of the check: every scene of `scenes` loaded, or the loader's message. It
+// reaches no SDL part and changes nothing the engine holds (it reads the registry), so it may
+// run on a thread of its own while the window opens.
+struct LoadedScenes {
+  std::vector<std::unique_ptr<engine::Scene>> scenes;  // in the order of `scenes`
+  std::optional<std::string> error;
+};
+LoadedScenes loadScenes(engine::Engine& engine, const std::vector<SceneFile>& scenes);
+
+// The second half, on the thread that owns the mixer and the fonts: preloads the clips of the
+// loaded scenes and checks their emoji, then moves the first scene into `out.home`.
+std::optional<std::string> checkScenes(LoadedScenes& loaded, const std::vector<SceneFile>& scenes,
+                                       platform::sdl::MixerAudio& audio,
+                                       const platform::sdl::Fonts& fonts, Preflight& out);
+
 // Loads every scene of `scenes` (the first is the one to start with and is kept), preloads
 // their clips, checks their emoji. Returns one line naming what is wrong.
 std::optional<std::string> preflight(engine::Engine& engine, const std::vector<SceneFile>& scenes,

@@ -22,8 +22,8 @@ void initialSize(int& w, int& h) {
 
 }  // namespace
 
-std::unique_ptr<Window> Window::open(const std::string& title, bool fullscreen,
-                                     std::string& error) {
+std::unique_ptr<Window> Window::open(const std::string& title, bool fullscreen, std::string& error,
+                                     Shown shown) {
   std::unique_ptr<Window> win(new Window());
   int w = 0, h = 0;
   initialSize(w, h);
@@ -52,7 +52,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, bool fullscreen,
     engine::log().debug("Renderer: {}{}", info.name, win->vsync_ ? ", vsync" : "");
   }
   if (fullscreen) win->toggleFullscreen();
-  SDL_ShowWindow(win->window_);
+  if (shown == Shown::Now) win->show();
   return win;
 }
 

@@ -12,10 +12,13 @@ namespace platform::sdl {
 
 class Window {
  public:
-  // Creates and shows the window; nullptr with SDL's reason in `error` when it cannot.
-  // The video subsystem must be running (Library::start with Video::Needed).
-  static std::unique_ptr<Window> open(const std::string& title, bool fullscreen,
-                                      std::string& error);
+  // Creates the window and its renderer, and shows it unless asked to wait for show(); nullptr
+  // with SDL's reason in `error` when it cannot. The video subsystem must be running
+  // (Library::start with Video::Needed).
+  enum class Shown { Now, Later };
+  static std::unique_ptr<Window> open(const std::string& title, bool fullscreen, std::string& error,
+                                      Shown shown = Shown::Now);
+  void show() { SDL_ShowWindow(window_); }
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
