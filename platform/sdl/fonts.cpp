@@ -37,22 +37,23 @@ std::unique_ptr<Fonts> Fonts::open(const FontFiles& files, std::string& error) {
 }
 
 Fonts::~Fonts() {
-  for (auto& [key, font] : sized_) TTF_CloseFont(font);
+  for (Face* f : {&regular_, &bold_})
+    if (f->font) TTF_CloseFont(f->font);
   if (emoji_) TTF_CloseFont(emoji_);
 }
 
 TTF_Font* Fonts::text(int pixelSize, bool bold) {
   pixelSize = std::clamp(pixelSize, 1, 512);
-  auto key = std::make_pair(pixelSize, bold);
-  if (auto it = sized_.find(key); it != sized_.end()) return it->second;
-  // A window resized step by step asks for many sizes; keep the set small.
-  if (sized_.size() >= 48) {
-    for (auto& [k, font] : sized_) TTF_CloseFont(font);
-    sized_.clear();
+  Face& face = bold ? bold_ : regular_;
+  if (!face.font) {
+    face.font = TTF_OpenFont((bold ? files_.bold : files_.regular).c_str(), pixelSize);
+    if (!face.font) return nullptr;
+    face.pixelSize = pixelSize;
+  } else if (face.pixelSize != pixelSize) {
+    if (TTF_SetFontSize(face.font, pixelSize) != 0) return nullptr;
+    face.pixelSize = pixelSize;
   }
-  TTF_Font* font = TTF_OpenFont((bold ? files_.bold : files_.regular).c_str(), pixelSize);
-  if (font) sized_[key] = font;
-  return font;
+  return face.font;
 }
 
 bool Fonts::emojiCovers(const std::string& utf8, char32_t& missing) const {

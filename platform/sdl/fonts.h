@@ -1,10 +1,10 @@
 #pragma once
 // The fonts the game draws with: one plain, friendly sans (DejaVu Sans, regular and bold) for
-// text, and Noto Color Emoji for sprites. Text fonts are opened once per pixel size; the emoji
-// font has one fixed bitmap size, so sprites are rendered at it once and scaled.
+// text, and Noto Color Emoji for sprites. Each text font is opened once and set to the pixel size
+// asked for (a face costs some 200 KB, and a screen uses a dozen sizes); the emoji font has one
+// fixed bitmap size, so sprites are rendered at it once and scaled.
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,8 +34,8 @@ class Fonts {
   Fonts(const Fonts&) = delete;
   Fonts& operator=(const Fonts&) = delete;
 
-  // The text font at a pixel size (clamped to 1..512); owned here, valid until the next call.
-  // nullptr only if the file stopped being readable since open().
+  // The text font at a pixel size (clamped to 1..512); owned here, valid and at that size until
+  // the next call. nullptr only if the file stopped being readable since open().
   TTF_Font* text(int pixelSize, bool bold);
   TTF_Font* emoji() const { return emoji_; }
 
@@ -45,8 +45,12 @@ class Fonts {
 
  private:
   explicit Fonts(FontFiles files) : files_(std::move(files)) {}
+  struct Face {
+    TTF_Font* font = nullptr;
+    int pixelSize = 0;
+  };
   FontFiles files_;
-  std::map<std::pair<int, bool>, TTF_Font*> sized_;
+  Face regular_, bold_;
   TTF_Font* emoji_ = nullptr;
 };
 
