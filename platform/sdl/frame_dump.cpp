@@ -1,7 +1,7 @@
 #include "platform/sdl/frame_dump.h"
 
 #ifndef __EMSCRIPTEN__
-#include <SDL2/SDL_image.h>
+#include <png.h>
 #endif
 
 #include <csignal>
@@ -54,9 +54,20 @@ bool saveOutputPng(SDL_Renderer* renderer, const std::filesystem::path& file) {
   std::unique_ptr<SDL_Surface, SurfaceDeleter> s(
       SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
   if (!s) return false;
-  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0 ||
-      IMG_SavePNG(s.get(), file.c_str()) != 0) {
+  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) {
     engine::log().warn("Cannot save the frame to {}: {}", file.string(), SDL_GetError());
+    return false;
+  }
+  // libpng directly, which the fonts load anyway, rather than SDL2_image and the decoders of a
+  // dozen formats it would bring into every run for this one writer.
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(w);
+  png.height = static_cast<png_uint_32>(h);
+  png.format = PNG_FORMAT_RGBA;
+  if (!png_image_write_to_file(&png, file.c_str(), 0, s->pixels, s->pitch, nullptr)) {
+    engine::log().warn("Cannot save the frame to {}: {}", file.string(), png.message);
+    png_image_free(&png);
     return false;
   }
   return true;

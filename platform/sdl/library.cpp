@@ -2,9 +2,6 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
-#ifndef __EMSCRIPTEN__
-#include <SDL2/SDL_image.h>
-#endif
 
 namespace platform::sdl {
 
@@ -37,22 +34,10 @@ std::unique_ptr<Library> Library::start(Video video, std::string& error) {
     SDL_Quit();
     return nullptr;
   }
-#ifndef __EMSCRIPTEN__
-  // The browser build writes no PNG dumps and has no SDL2_image.
-  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
-    error = std::string("SDL2_image: ") + IMG_GetError();
-    TTF_Quit();
-    SDL_Quit();
-    return nullptr;
-  }
-#endif
   return std::unique_ptr<Library>(new Library());
 }
 
 Library::~Library() {
-#ifndef __EMSCRIPTEN__
-  IMG_Quit();
-#endif
   TTF_Quit();
   SDL_Quit();
 }

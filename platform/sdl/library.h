@@ -1,5 +1,5 @@
 #pragma once
-// SDL and its companion libraries (SDL2_ttf, SDL2_image), started and stopped as one. Audio,
+// SDL and its companion library SDL2_ttf, started and stopped as one. Audio,
 // sensors and haptics are started by the parts that use them, so a machine without them still
 // runs the game.
 
