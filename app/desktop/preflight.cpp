@@ -54,7 +54,10 @@ std::optional<std::string> checkScenes(LoadedScenes& loaded, const std::vector<S
   if (loaded.error) return loaded.error;
   for (std::size_t i = 0; i < loaded.scenes.size(); ++i) {
     const engine::Scene& scene = *loaded.scenes[i];
-    if (auto error = audio.preload(clipsOf(scene))) return scenes[i].file.string() + ": " + *error;
+    // Only the first scene's clips are kept decoded; the others are proven and let go.
+    auto clips = clipsOf(scene);
+    if (auto error = i == 0 ? audio.preload(clips) : audio.check(clips))
+      return scenes[i].file.string() + ": " + *error;
     for (const auto& [emoji, path] : emojiOf(scene)) {
       char32_t missing = 0;
       if (!fonts.emojiCovers(emoji, missing)) {

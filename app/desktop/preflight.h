@@ -47,14 +47,15 @@ struct LoadedScenes {
 };
 LoadedScenes loadScenes(engine::Engine& engine, const std::vector<SceneFile>& scenes);
 
-// The second half, on the thread that owns the mixer and the fonts: preloads the clips of the
-// loaded scenes and checks their emoji, then moves the first scene into `out.home`.
+// The second half, on the thread that owns the mixer and the fonts: preloads the first scene's
+// clips, proves the other scenes' clips decode without keeping them, checks every scene's emoji,
+// then moves the first scene into `out.home`.
 std::optional<std::string> checkScenes(LoadedScenes& loaded, const std::vector<SceneFile>& scenes,
                                        platform::sdl::MixerAudio& audio,
                                        const platform::sdl::Fonts& fonts, Preflight& out);
 
-// Loads every scene of `scenes` (the first is the one to start with and is kept), preloads
-// their clips, checks their emoji. Returns one line naming what is wrong.
+// Both halves in turn: loads every scene of `scenes` (the first is the one to start with and is
+// kept) and checks its clips and emoji. Returns one line naming what is wrong.
 std::optional<std::string> preflight(engine::Engine& engine, const std::vector<SceneFile>& scenes,
                                      platform::sdl::MixerAudio& audio,
                                      const platform::sdl::Fonts& fonts, Preflight& out);

@@ -124,6 +124,18 @@ std::optional<std::string> MixerAudio::preload(const std::set<std::string>& clip
   return std::nullopt;
 }
 
+std::optional<std::string> MixerAudio::check(const std::set<std::string>& clips) {
+  for (const auto& clip : clips) {
+    bool kept = chunks_.count(clip) || musics_.count(clip);
+    if (auto error = preload({clip})) return error;
+    if (!kept) {
+      chunks_.erase(clip);
+      musics_.erase(clip);
+    }
+  }
+  return std::nullopt;
+}
+
 VoiceId MixerAudio::play(const std::string& clip, float volume, float pitch, bool loop) {
   if (pitch != 1 && !pitchNoted_) {
     pitchNoted_ = true;

@@ -37,6 +37,9 @@ class MixerAudio : public AudioOutput {
   // headers read). Returns one line naming the first clip whose file is missing or cannot be
   // read.
   std::optional<std::string> preload(const std::set<std::string>& clips);
+  // The same proof for clips not needed yet: each is opened as preload() would and let go again
+  // unless it was already kept, so its decoded samples take no memory until it is played.
+  std::optional<std::string> check(const std::set<std::string>& clips);
   // The file a clip is read from, or an empty path when neither .wav nor .ogg exists.
   std::filesystem::path fileOf(const std::string& clip) const;
   bool silent() const { return silent_; }
