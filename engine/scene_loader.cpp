@@ -1,6 +1,7 @@
 #include "engine/scene_loader.h"
 
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <optional>
 #include <set>
@@ -8,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/engine.h"
+#include "engine/json_depth.h"
 #include "engine/registry.h"
 #include "engine/template_expander.h"
 #include "engine/word_layout.h"
@@ -35,13 +37,15 @@ std::string escapeToken(const std::string& key) {
   return out;
 }
 
+// A place in a file, for messages. The file's name is not copied into every place: it lives as
+// long as the load (the loader keeps the names of included files).
 struct Where {
-  std::string file;
+  const std::string* file;
   std::string pointer;
   Where at(const std::string& key) const { return {file, pointer + "/" + escapeToken(key)}; }
   Where at(std::size_t i) const { return {file, pointer + "/" + std::to_string(i)}; }
   [[noreturn]] void fail(const std::string& what) const {
-    throw LoadFault{file + ": " + (pointer.empty() ? "/" : pointer) + ": " + what};
+    throw LoadFault{*file + ": " + (pointer.empty() ? "/" : pointer) + ": " + what};
   }
 };
 
@@ -54,6 +58,8 @@ Json parseJson(const std::string& text, const std::string& label) {
     return true;
   };
   try {
+    if (jsonNesting(text) <= static_cast<std::size_t>(kMaxJsonDepth))
+      return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
     return Json::parse(text, watchDepth, true, /*ignore_comments=*/true);
   } catch (const Json::exception& e) {
     // Parse errors, and numbers too large for a double (out_of_range).
@@ -351,7 +357,7 @@ class Loader : public RefResolver {
     if (++includeDepth_ > 8) w.fail("includes nested too deep");
     Json file = expand(parseJson(readSceneFile(path, path.string()), path.string()), path.string(),
                        path.parent_path());
-    Where fw{path.string(), ""};
+    Where fw{&labels_.emplace_back(path.string()), ""};
     object(file, fw);
     onlyKeys(file, fw, {"object", "solution", "wrong", "notes"});
     if (!file.contains("object")) fw.fail("missing \"object\"");
@@ -593,6 +599,7 @@ class Loader : public RefResolver {
   int includes_ = 0;
   std::vector<std::pair<std::string, ExpandedFile>> expansions_;  // files that used templates
   ImportedTemplateFiles importedTemplates_;
+  std::deque<std::string> labels_;  // the names of included files, which places point to
 };
 
 }  // namespace
@@ -605,7 +612,7 @@ LoadedScene loadSceneFromText(Engine& engine, const std::string& source, const s
     Json root = parseJson(source, label);
     Loader loader(engine, *scene, baseDir);
     try {
-      loader.loadRoot(loader.expand(root, label, baseDir), Where{label, ""});
+      loader.loadRoot(loader.expand(root, label, baseDir), Where{&label, ""});
     } catch (const LoadFault& fault) {
       throw LoadFault{loader.explain(fault.message)};
     }

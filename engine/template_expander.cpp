@@ -22,17 +22,31 @@ constexpr std::size_t kMaxDepth = 64;
 // hold a control character, so the mark cannot meet a real field.
 const char* const kOrigin = "\x01origin";
 
-void stripOrigins(Json& j, const std::string& pointer,
+// `pointer` is one buffer grown and cut back on the way down: the expanded game scene has tens
+// of thousands of values, and only the few objects an instance made keep their pointer.
+void stripOrigins(Json& j, std::string& pointer,
                   std::vector<std::pair<std::string, std::string>>& out) {
+  const std::size_t length = pointer.size();
   if (j.is_object()) {
     if (auto it = j.find(kOrigin); it != j.end()) {
       out.emplace_back(pointer, it->get<std::string>());
       j.erase(it);
     }
-    for (auto& [key, v] : j.items()) stripOrigins(v, pointer + "/" + escapeToken(key), out);
+    for (auto& [key, v] : j.items()) {
+      if (!v.is_structured()) continue;
+      pointer += '/';
+      pointer += escapeToken(key);
+      stripOrigins(v, pointer, out);
+      pointer.resize(length);
+    }
   } else if (j.is_array()) {
-    for (std::size_t i = 0; i < j.size(); ++i)
-      stripOrigins(j[i], pointer + "/" + std::to_string(i), out);
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      if (!j[i].is_structured()) continue;
+      pointer += '/';
+      pointer += std::to_string(i);
+      stripOrigins(j[i], pointer, out);
+      pointer.resize(length);
+    }
   }
 }
 
@@ -430,7 +444,8 @@ ExpandedFile expandTemplates(const nlohmann::json& file, const std::string& labe
       out[key] = key == "notes" ? v : expander.value(v, top.at(key), nullptr);
     }
     ExpandedFile result{std::move(out), "", {}};
-    stripOrigins(result.tree, "", result.origins);
+    std::string pointer;
+    stripOrigins(result.tree, pointer, result.origins);
     return result;
   } catch (const Fault& f) {
     return {nullptr, f.message, {}};

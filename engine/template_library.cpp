@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/json_depth.h"
 #include "engine/scene_loader.h"
 #include "platform/read_file.h"
 
@@ -25,6 +26,8 @@ Json readFile(const std::filesystem::path& path, const std::string& label) {
     return true;
   };
   try {
+    if (jsonNesting(bytes) <= static_cast<std::size_t>(kMaxJsonDepth))
+      return Json::parse(bytes, nullptr, true, /*ignore_comments=*/true);
     return Json::parse(bytes, watchDepth, true, /*ignore_comments=*/true);
   } catch (const Json::exception& e) {
     throw Fault{label + ": malformed JSON: " + e.what()};

@@ -144,6 +144,25 @@ TEST_F(LoaderLimits, ObjectsNestAtMostSixtyFourDeep) {
   EXPECT_EQ(load(arrays), main() + ": JSON nested deeper than 256 levels");
 }
 
+// The depth is counted before parsing; what only looks like the end of a string or the start of
+// a comment must not hide the nesting after it.
+TEST_F(LoaderLimits, DeepNestingIsFoundPastStringsAndCommentsThatLookLikeEnds) {
+  const std::string deep = std::string(300, '[') + std::string(300, ']');
+  const char* before[] = {
+      R"("// no comment")", R"("/* no comment")",  R"("a backslash \\")",
+      R"("a quote \" [")",  "/* a comment { */ 1", "1 // a comment {\n",
+  };
+  for (const char* b : before) {
+    SCOPED_TRACE(b);
+    std::string text =
+        std::string(R"({"objects": [{"name": "A", "notes": [)") + b + ", " + deep + "]}]}";
+    EXPECT_EQ(load(text), main() + ": JSON nested deeper than 256 levels");
+  }
+  EXPECT_EQ(load(R"({"objects": [{"name": "A", "notes": ")" + std::string(300, '[') + R"("}]})"),
+            "")
+      << "brackets in a string are text";
+}
+
 TEST_F(LoaderLimits, AScenePullsInAtMostSoManyIncludes) {
   auto scene = [](int parents) {
     std::string text = R"({"objects": [)";

@@ -1,0 +1,16 @@
+#pragma once
+// How deeply a JSON text nests, read without parsing it, so the parser's depth watch (a callback
+// on every value, which makes parsing markedly slower) is needed only for texts that come near
+// the limit.
+
+#include <cstddef>
+#include <string_view>
+
+namespace engine {
+
+// The most arrays and objects open at once anywhere in `text`, strings and // or /* */ comments
+// skipped. Up to the first syntax fault it counts as the parser does; past one the parser stops
+// anyway. A callback depth the parser reports is never more than this.
+std::size_t jsonNesting(std::string_view text);
+
+}  // namespace engine
