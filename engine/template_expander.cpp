@@ -138,7 +138,12 @@ class Expander {
     if (node.is_string()) return scope ? splice(node.get<std::string>(), at, scope) : node;
     if (node.is_array()) {
       Json out = Json::array();
-      for (std::size_t i = 0; i < node.size(); ++i) appendTo(out, node[i], at.at(i), scope);
+      for (std::size_t i = 0; i < node.size(); ++i) {
+        if (standsForItself(node[i], scope))
+          out.push_back(node[i]);
+        else
+          appendTo(out, node[i], at.at(i), scope);
+      }
       return out;
     }
     if (!node.is_object()) return node;
@@ -154,11 +159,18 @@ class Expander {
       return std::move(made[0]);
     }
     Json out = Json::object();
-    for (auto& [key, v] : node.items()) out[key] = key == "notes" ? v : value(v, at.at(key), scope);
+    for (auto& [key, v] : node.items())
+      out[key] = key == "notes" || standsForItself(v, scope) ? v : value(v, at.at(key), scope);
     return out;
   }
 
  private:
+  // A number, a boolean, null, or a string outside templates and repeats: value() returns it as
+  // it is and can find no fault in it, so it needs no place (most of a scene's values).
+  static bool standsForItself(const Json& v, const Scope* scope) {
+    return !v.is_structured() && !(scope && v.is_string());
+  }
+
   void appendTo(Json& out, const Json& element, const Place& at, const Scope* scope) {
     if (element.is_object() && !isParamRef(element) &&
         (element.contains("repeat") || element.contains("use"))) {
@@ -438,7 +450,7 @@ ExpandedFile expandTemplates(const nlohmann::json& file, const std::string& labe
     lib.load(file, label, dir);
     Expander expander(lib);
     Json out = Json::object();
-    Place top{label, ""};
+    Place top = Place::of(label);
     for (auto& [key, v] : file.items()) {
       if (key == "templates" || key == "import") continue;
       out[key] = key == "notes" ? v : expander.value(v, top.at(key), nullptr);

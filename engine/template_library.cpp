@@ -43,7 +43,7 @@ bool TemplateDef::declares(const std::string& param) const {
 void TemplateLibrary::load(const Json& file, const std::string& label,
                            const std::filesystem::path& dir) {
   std::vector<std::string> importing;
-  loadFile(file, Place{label, ""}, dir, importing);
+  loadFile(file, Place::of(label), dir, importing);
   checkUses();
 }
 
@@ -99,7 +99,7 @@ void TemplateLibrary::importFile(const Json& entry, const Place& at,
     own = readFile(path, path.string());
   }
   const Json& file = *read;
-  Place fileAt{path.string(), ""};
+  Place fileAt = Place::of(path.string());
   if (!file.is_object()) fail(fileAt, "expected an object with \"templates\"");
   for (auto& [key2, value] : file.items())
     if (key2 != "templates" && key2 != "import" && key2 != "notes")

@@ -87,7 +87,7 @@ Place Place::at(std::size_t index) const {
   return {file, pointer + "/" + std::to_string(index)};
 }
 std::string Place::str() const {
-  return file + ": " + (pointer.empty() ? "/" : pointer);
+  return *file + ": " + (pointer.empty() ? "/" : pointer);
 }
 
 bool isReservedKey(const std::string& key) {

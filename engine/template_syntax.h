@@ -8,6 +8,7 @@
 // literal braces; {"sum": [...]} adds numbers. Outside them, strings are taken as written.
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,10 +24,15 @@ struct Fault {
   std::string message;
 };
 
-// A file and a JSON pointer into it, for messages.
+// A file and a JSON pointer into it, for messages. Places are made for every value a template
+// touches, so they share the file's name instead of copying it.
 struct Place {
-  std::string file;
+  std::shared_ptr<const std::string> file;
   std::string pointer;
+  // The top of `file`.
+  static Place of(const std::string& file) {
+    return {std::make_shared<const std::string>(file), ""};
+  }
   Place at(const std::string& key) const;
   Place at(std::size_t index) const;
   std::string str() const;  // "file: /pointer"
