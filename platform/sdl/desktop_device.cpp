@@ -19,8 +19,12 @@ constexpr float kShakeUnits = 7;  // canvas units at the start of a shake
 
 }  // namespace
 
-DesktopDevice::DesktopDevice() {
+DesktopDevice::DesktopDevice() = default;
+
+void DesktopDevice::findRumble() {
+  hapticsStarted_ = true;
   if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return;
+  hapticsInitialised_ = true;
   for (int i = 0; i < SDL_NumHaptics() && !haptic_; ++i) {
     SDL_Haptic* h = SDL_HapticOpen(i);
     if (h && SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0)
@@ -33,13 +37,14 @@ DesktopDevice::DesktopDevice() {
 
 DesktopDevice::~DesktopDevice() {
   if (haptic_) SDL_HapticClose(haptic_);
-  SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+  if (hapticsInitialised_) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
 }
 
 void DesktopDevice::vibrate() {
 #ifdef __EMSCRIPTEN__
   platform::web::vibrate(120);
 #endif
+  if (!hapticsStarted_) findRumble();
   if (haptic_ && SDL_HapticRumblePlay(haptic_, 0.6f, 120) == 0) return;
   shakeUntil_ = now_ + kShakeSeconds;
 }

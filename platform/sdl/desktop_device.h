@@ -27,14 +27,19 @@ class DesktopDevice : public Device {
   void setClipboard(const std::string& text) override;
 
   bool quitRequested() const { return quitRequested_; }
-  bool hasRumble() const { return haptic_ != nullptr; }
   // The frame loop reports the time and the drawable size; the view shake decays with time.
   void update(double now, int width, int height);
   // How far to move the drawn scene this frame, in pixels (zero when not shaking).
   engine::Vec2 viewShake(float pixelsPerUnit) const;
 
  private:
+  // Haptics start on the first vibration: most sessions never vibrate, and SDL's device scan
+  // (udev and its enumeration) would cost every start its time and memory.
+  void findRumble();
+
   SDL_Haptic* haptic_ = nullptr;
+  bool hapticsStarted_ = false;
+  bool hapticsInitialised_ = false;
   bool quitRequested_ = false;
   double now_ = 0;
   double shakeUntil_ = -1;
