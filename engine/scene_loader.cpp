@@ -128,6 +128,12 @@ const Json& object(const Json& j, const Where& w) {
   return j;
 }
 
+// The value of `key` in the object `j`, or nullptr: one lookup where contains() and [] are two.
+const Json* field(const Json& j, const char* key) {
+  auto it = j.find(key);
+  return it == j.end() ? nullptr : &*it;
+}
+
 void onlyKeys(const Json& j, const Where& w, std::initializer_list<const char*> allowed) {
   for (auto& [key, value] : j.items()) {
     bool ok = false;
@@ -235,9 +241,10 @@ class Loader : public RefResolver {
     if (name.empty() || name.find_first_of("/:") != std::string::npos)
       w.at("name").fail("a name must be non-empty and hold no \"/\" or \":\"");
     auto o = std::make_unique<Object>(scene_, name);
-    if (j.contains("tag")) o->tag = text(j["tag"], w.at("tag"));
-    if (j.contains("shown")) o->setShown(boolean(j["shown"], w.at("shown")));
-    if (j.contains("position")) o->transform.position = vector3(j["position"], w.at("position"), 0);
+    if (const Json* v = field(j, "tag")) o->tag = text(*v, w.at("tag"));
+    if (const Json* v = field(j, "shown")) o->setShown(boolean(*v, w.at("shown")));
+    if (const Json* v = field(j, "position"))
+      o->transform.position = vector3(*v, w.at("position"), 0);
     if (j.contains("rotation")) {
       const Json& r = j["rotation"];
       if (r.is_number())
@@ -247,19 +254,19 @@ class Loader : public RefResolver {
         o->transform.rotation = Quat::fromEulerDegrees(e.x, e.y, e.z);
       }
     }
-    if (j.contains("scale")) o->transform.scale = vector2(j["scale"], w.at("scale"));
+    if (const Json* v = field(j, "scale")) o->transform.scale = vector2(*v, w.at("scale"));
     if (j.contains("size")) {
       o->size = vector2(j["size"], w.at("size"));
       if (o->size.x < 0 || o->size.y < 0) w.at("size").fail("a size cannot be negative");
     }
-    if (j.contains("image")) o->image = image(j["image"], w.at("image"));
-    if (j.contains("text")) o->text = textElement(j["text"], w.at("text"));
-    if (j.contains("button")) button(j["button"], w.at("button"), o->button.emplace());
-    if (j.contains("input")) inputField(j["input"], w.at("input"), o->input.emplace());
-    if (j.contains("collider")) o->collider = collider(j["collider"], w.at("collider"));
-    if (j.contains("music")) o->setMusic(text(j["music"], w.at("music")));
-    if (j.contains("musicVolume")) o->musicVolume = number(j["musicVolume"], w.at("musicVolume"));
-    if (j.contains("components")) components(j["components"], w.at("components"), *o);
+    if (const Json* v = field(j, "image")) o->image = image(*v, w.at("image"));
+    if (const Json* v = field(j, "text")) o->text = textElement(*v, w.at("text"));
+    if (const Json* v = field(j, "button")) button(*v, w.at("button"), o->button.emplace());
+    if (const Json* v = field(j, "input")) inputField(*v, w.at("input"), o->input.emplace());
+    if (const Json* v = field(j, "collider")) o->collider = collider(*v, w.at("collider"));
+    if (const Json* v = field(j, "music")) o->setMusic(text(*v, w.at("music")));
+    if (const Json* v = field(j, "musicVolume")) o->musicVolume = number(*v, w.at("musicVolume"));
+    if (const Json* v = field(j, "components")) components(*v, w.at("components"), *o);
     Object* self = o.get();
     (void)parent;
     std::set<std::string> names;
@@ -371,7 +378,7 @@ class Loader : public RefResolver {
     onlyKeys(j, w,
              {"color", "shape", "radius", "emoji", "outline", "outlineWidth", "blocksPointer"});
     ImageElement im;
-    if (j.contains("color")) im.color = color(j["color"], w.at("color"));
+    if (const Json* v = field(j, "color")) im.color = color(*v, w.at("color"));
     if (j.contains("shape")) {
       std::string s = text(j["shape"], w.at("shape"));
       if (s == "rect")
@@ -383,9 +390,9 @@ class Loader : public RefResolver {
       else
         w.at("shape").fail("expected \"rect\", \"ellipse\" or \"trapezoid\"");
     }
-    if (j.contains("radius")) im.cornerRadius = number(j["radius"], w.at("radius"));
-    if (j.contains("emoji")) im.emoji = text(j["emoji"], w.at("emoji"));
-    if (j.contains("outline")) im.outline = color(j["outline"], w.at("outline"));
+    if (const Json* v = field(j, "radius")) im.cornerRadius = number(*v, w.at("radius"));
+    if (const Json* v = field(j, "emoji")) im.emoji = text(*v, w.at("emoji"));
+    if (const Json* v = field(j, "outline")) im.outline = color(*v, w.at("outline"));
     if (j.contains("outlineWidth"))
       im.outlineWidth = number(j["outlineWidth"], w.at("outlineWidth"));
     if (j.contains("blocksPointer"))
@@ -398,10 +405,10 @@ class Loader : public RefResolver {
     object(j, w);
     onlyKeys(j, w, {"text", "size", "color", "align", "bold"});
     TextElement t;
-    if (j.contains("text")) t.text = text(j["text"], w.at("text"));
-    if (j.contains("size")) t.fontSize = number(j["size"], w.at("size"));
-    if (j.contains("color")) t.color = color(j["color"], w.at("color"));
-    if (j.contains("bold")) t.bold = boolean(j["bold"], w.at("bold"));
+    if (const Json* v = field(j, "text")) t.text = text(*v, w.at("text"));
+    if (const Json* v = field(j, "size")) t.fontSize = number(*v, w.at("size"));
+    if (const Json* v = field(j, "color")) t.color = color(*v, w.at("color"));
+    if (const Json* v = field(j, "bold")) t.bold = boolean(*v, w.at("bold"));
     if (j.contains("align")) {
       std::string a = text(j["align"], w.at("align"));
       if (a == "left")
@@ -431,9 +438,9 @@ class Loader : public RefResolver {
     onlyKeys(j, w, {"click", "down", "up", "interactable"});
     if (j.contains("interactable"))
       b.interactable = boolean(j["interactable"], w.at("interactable"));
-    if (j.contains("click")) bindingList(j["click"], w.at("click"), b.click);
-    if (j.contains("down")) bindingList(j["down"], w.at("down"), b.down);
-    if (j.contains("up")) bindingList(j["up"], w.at("up"), b.up);
+    if (const Json* v = field(j, "click")) bindingList(*v, w.at("click"), b.click);
+    if (const Json* v = field(j, "down")) bindingList(*v, w.at("down"), b.down);
+    if (const Json* v = field(j, "up")) bindingList(*v, w.at("up"), b.up);
   }
 
   void inputField(const Json& j, const Where& w, InputField& f) {
@@ -441,8 +448,8 @@ class Loader : public RefResolver {
     onlyKeys(j, w, {"text", "placeholder", "maxLength", "confirm"});
     if (!j.contains("text")) w.fail("missing \"text\", the object whose text shows what is typed");
     refs_.push_back({&f.textObject, text(j["text"], w.at("text")), w.at("text")});
-    if (j.contains("confirm")) bindingList(j["confirm"], w.at("confirm"), f.confirm);
-    if (j.contains("placeholder")) f.placeholder = text(j["placeholder"], w.at("placeholder"));
+    if (const Json* v = field(j, "confirm")) bindingList(*v, w.at("confirm"), f.confirm);
+    if (const Json* v = field(j, "placeholder")) f.placeholder = text(*v, w.at("placeholder"));
     if (j.contains("maxLength")) {
       const Json& m = j["maxLength"];
       if (!m.is_number_integer() || m.get<long long>() < 1 || m.get<long long>() > 4096)
@@ -467,8 +474,8 @@ class Loader : public RefResolver {
     if (!j.contains("size")) w.fail("missing \"size\"");
     c.size = vector2(j["size"], w.at("size"));
     if (!(c.size.x > 0) || !(c.size.y > 0)) w.at("size").fail("a collider's size must be positive");
-    if (j.contains("trigger")) c.trigger = boolean(j["trigger"], w.at("trigger"));
-    if (j.contains("3d")) c.is3D = boolean(j["3d"], w.at("3d"));
+    if (const Json* v = field(j, "trigger")) c.trigger = boolean(*v, w.at("trigger"));
+    if (const Json* v = field(j, "3d")) c.is3D = boolean(*v, w.at("3d"));
     if (j.contains("depth")) {
       c.depth = number(j["depth"], w.at("depth"));
       if (!(c.depth > 0)) w.at("depth").fail("a collider's depth must be positive");
@@ -499,7 +506,7 @@ class Loader : public RefResolver {
       if (!type) cw.at("type").fail("unknown component type \"" + typeName + "\"");
       auto c = type->create();
       c->setTypeName(typeName);
-      if (j[i].contains("enabled")) c->setEnabled(boolean(j[i]["enabled"], cw.at("enabled")));
+      if (const Json* v = field(j[i], "enabled")) c->setEnabled(boolean(*v, cw.at("enabled")));
       Component& added = o.addComponent(std::move(c));
       if (j[i].contains("fields")) {
         object(j[i]["fields"], cw.at("fields"));
