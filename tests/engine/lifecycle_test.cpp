@@ -93,11 +93,16 @@ TEST_F(LifecycleTest, DestroyIsDeferredAndTheDestroyedTakeNoFurtherPart) {
   load(R"({"objects": [{"name": "Doomed", "components": [)" +
        rec("d", R"(, "destroySelfOnCreate": true)") + R"(]}, {"name": "Other", "components": [)" +
        rec("o") + "]}]}");
+  // The scene keeps the first component of a type once asked; the removal must drop it.
+  ASSERT_EQ(game.engine.scene()->findComponent<Recorder>()->id, "d");
   game.run(1);
   std::vector<std::string> want = {"d.create", "o.create", "o.enable", "o.start",
                                    "o.focus",  "o.update", "d.destroy"};
   EXPECT_EQ(events, want);
   EXPECT_EQ(game.engine.scene()->find("Doomed"), nullptr);
+  auto* first = game.engine.scene()->findComponent<Recorder>();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->id, "o");
 }
 
 TEST_F(LifecycleTest, SceneLoadWaitsForTheEndOfTheFrameAndHandlesGoAbsent) {
