@@ -521,18 +521,25 @@ TEST_F(WindowTest, EscapeQuitsWithExitZeroAndTheSettingIsSaved) {
 TEST_F(WindowTest, BadAssetsAreOneClearMessageAndExitTwo) {
   struct Case {
     const char* name;
-    const char* scene;  // replaces home.json
+    const char* file;  // replaced by `scene`
+    const char* scene;
     const char* expected;
   };
+  // The game scene's clips are only proven at start, not kept, but proven all the same.
   const Case cases[] = {
-      {"damaged scene", "{\"objects\": [ {\"name\": ", "home.json: malformed JSON"},
-      {"unknown field", R"({"objects": [{"name": "A", "colour": 1}]})",
+      {"damaged scene", "home.json", "{\"objects\": [ {\"name\": ", "home.json: malformed JSON"},
+      {"unknown field", "home.json", R"({"objects": [{"name": "A", "colour": 1}]})",
        "/objects/0/colour: unknown field"},
-      {"missing sound", R"({"objects": [{"name": "A", "music": "no_such_tune"}]})",
+      {"missing sound", "home.json", R"({"objects": [{"name": "A", "music": "no_such_tune"}]})",
        "the sound clip \"no_such_tune\" has no file"},
-      {"missing emoji",
+      {"missing emoji", "home.json",
        R"({"objects": [{"name": "Odd", "size": [9, 9], "image": {"emoji": "\uE000"}}]})",
        "the object \"Odd\" draws the emoji"},
+      {"missing sound of the game scene", "game_scene.json",
+       R"({"objects": [{"name": "A", "music": "no_such_tune"}]})",
+       "game_scene.json: the sound clip \"no_such_tune\" has no file"},
+      {"undecodable sound of the game scene", "game_scene.json",
+       R"({"objects": [{"name": "A", "music": "broken"}]})", "broken.wav cannot be decoded"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -540,7 +547,8 @@ TEST_F(WindowTest, BadAssetsAreOneClearMessageAndExitTwo) {
     fs::remove_all(assets);
     fs::copy(fs::path(QM_TEST_DATA) / ".." / "window" / "data", assets,
              fs::copy_options::recursive);
-    std::ofstream(assets / "scenes" / "home.json") << c.scene;
+    std::ofstream(assets / "scenes" / c.file) << c.scene;
+    std::ofstream(assets / "sounds" / "broken.wav") << "RIFF, but no sound";
     Game game(XServer::get().display(), assets, dir_);
     EXPECT_EQ(game.exitStatus(), 2);
     std::string log = game.log();
