@@ -12,6 +12,7 @@
 #include "engine/json_depth.h"
 #include "engine/registry.h"
 #include "engine/template_expander.h"
+#include "engine/template_syntax.h"
 #include "engine/word_layout.h"
 #include "platform/read_file.h"
 
@@ -24,18 +25,7 @@ struct LoadFault {
   std::string message;
 };
 
-std::string escapeToken(const std::string& key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~')
-      out += "~0";
-    else if (c == '/')
-      out += "~1";
-    else
-      out += c;
-  }
-  return out;
-}
+using templates::escapeToken;
 
 // A place in a file, for messages. The file's name is not copied into every place: it lives as
 // long as the load (the loader keeps the names of included files).
