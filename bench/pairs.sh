@@ -39,7 +39,8 @@ run_f2() {
   local t0 out
   t0=$(now_ns)
   out=$(/usr/bin/time -f "rss %M" -o "$work/f2.time" "$F2" "$STAY")
-  local t1=${out##* }
+  local t1
+  t1=$(sed -n 's/^first-present-ns //p' <<<"$out")
   echo "$(((t1 - t0) / 1000000)) $(awk '/^rss/ {print $2}' "$work/f2.time")"
 }
 

@@ -6,7 +6,10 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <string_view>
 
+#include "app/desktop/allocation_count.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "platform/sdl/desktop_device.h"
@@ -23,10 +26,21 @@ constexpr double kFramePeriod = 1.0 / 60;
 // A longer gap (a dragged window, a stall) counts as this much, so timers never jump.
 constexpr double kMaxStep = 0.1;
 
-// The last couple of seconds of frame times, for the state dump.
+// The last couple of seconds of one figure, for the state dump.
 class Recent {
  public:
-  void add(double seconds) { values_[next_++ % values_.size()] = seconds * 1000; }
+  void add(double value) { values_[next_++ % values_.size()] = value; }
+  std::size_t count() const { return std::min(next_, values_.size()); }
+  double mean() const {
+    std::size_t n = count();
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) sum += values_[i];
+    return n ? sum / n : 0;
+  }
+  double max() const {
+    std::size_t n = count();
+    return n ? *std::max_element(values_.begin(), values_.begin() + n) : 0;
+  }
   double median() const {
     std::size_t n = std::min(next_, values_.size());
     if (n == 0) return 0;
@@ -40,6 +54,13 @@ class Recent {
   std::size_t next_ = 0;
 };
 
+// CPU time of the whole process (every thread, the renderer's included), in seconds.
+double processCpu() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
 }  // namespace
 
 int runFrameLoop(FrameLoopParts p) {
@@ -48,7 +69,10 @@ int runFrameLoop(FrameLoopParts p) {
   auto seconds = [&](Uint64 t) { return static_cast<double>(t - begin) / frequency; };
   double last = -kFramePeriod;
   bool firstDrawn = false;
-  Recent work, interval;
+  // Milliseconds, except `presented` (1 or 0) and `allocations` (a count).
+  Recent work, interval, present, cpu, presented, allocations;
+  double cpuBefore = processCpu();
+  std::uint64_t allocationsBefore = allocationsOnThisThread();
   while (true) {
     double frameStart = seconds(SDL_GetPerformanceCounter());
     p.input.poll();
@@ -59,7 +83,7 @@ int runFrameLoop(FrameLoopParts p) {
     if (width > 0 && height > 0) p.engine.setWindowSize(width, height);
     p.device.update(frameStart, width, height);
 
-    interval.add(frameStart - last);
+    interval.add((frameStart - last) * 1000);
     double dt = std::clamp(frameStart - last, 0.0, kMaxStep);
     last = frameStart;
     p.engine.step(static_cast<float>(dt));
@@ -74,13 +98,41 @@ int runFrameLoop(FrameLoopParts p) {
       SDL_Delay(16);  // nothing to draw, and no refresh to wait for
       continue;
     }
-    p.renderer.draw(p.engine, p.device.viewShake(p.engine.camera().scale()), &p.ads);
-    if (auto pin = p.input.pinnedFinger()) p.renderer.drawPinnedFinger(*pin);
-    work.add(seconds(SDL_GetPerformanceCounter()) - frameStart);
-    if (p.dumper.due())
-      p.dumper.write(p.window.renderer(), p.engine, p.renderer.stats(),
-                     {work.median(), interval.median()});
-    SDL_RenderPresent(p.window.renderer());
+    // The logic stepped; the frame is drawn and presented only when it shows something new,
+    // or when the window lost its pixels, or a dump reads them back.
+    bool changed = p.renderer.prepare(p.engine, p.device.viewShake(p.engine.camera().scale()),
+                                      &p.ads, p.input.pinnedFinger());
+    bool repaint = p.input.takeRepaint();
+    bool dump = p.dumper.due();
+    bool draw = changed || repaint || dump;
+    if (draw) p.renderer.drawPrepared();
+    double drawn = seconds(SDL_GetPerformanceCounter());
+    work.add((drawn - frameStart) * 1000);
+    presented.add(draw ? 1 : 0);
+    std::uint64_t dumpAllocations = 0;
+    if (dump) {
+      std::uint64_t before = allocationsOnThisThread();
+      long counted = static_cast<long>(allocations.count());
+      p.dumper.write(
+          p.window.renderer(), p.engine, p.renderer.stats(),
+          {work.median(), interval.median(), present.median(), cpu.mean(), presented.mean(),
+           counted,
+           std::string_view(allocationsCounted()) == "none" ? -1
+                                                            : static_cast<long>(allocations.max()),
+           allocationsCounted()});
+      dumpAllocations = allocationsOnThisThread() - before;
+    }
+    if (draw) {
+      double presentStart = seconds(SDL_GetPerformanceCounter());
+      SDL_RenderPresent(p.window.renderer());
+      present.add((seconds(SDL_GetPerformanceCounter()) - presentStart) * 1000);
+    }
+    double cpuNow = processCpu();
+    cpu.add((cpuNow - cpuBefore) * 1000);
+    cpuBefore = cpuNow;
+    std::uint64_t allocationsNow = allocationsOnThisThread();
+    allocations.add(static_cast<double>(allocationsNow - allocationsBefore - dumpAllocations));
+    allocationsBefore = allocationsNow;
     if (!firstDrawn) {
       firstDrawn = true;
       // The wall clock lets bench/pairs.sh time the start from outside, as it does the floor's.
@@ -91,7 +143,8 @@ int runFrameLoop(FrameLoopParts p) {
               std::chrono::system_clock::now().time_since_epoch())
               .count());
     }
-    // Without vsync (or on a display faster than 60 Hz) the loop waits out the frame.
+    // Without vsync (or on a display faster than 60 Hz), or with nothing presented, the loop
+    // waits out the frame.
     double spent = seconds(SDL_GetPerformanceCounter()) - frameStart;
     if (spent < kFramePeriod - 0.001) SDL_Delay(static_cast<Uint32>((kFramePeriod - spent) * 1000));
   }

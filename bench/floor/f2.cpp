@@ -3,7 +3,8 @@
 // line of text and presents. On its first present it prints the wall clock in nanoseconds
 // ("first-present-ns N"), so bench/pairs.sh can time it exactly as it times the game; it then
 // keeps presenting for the seconds given as its argument (default 0), so its peak memory can be
-// read like the game's.
+// read like the game's. Every 30 frames it prints how many it has presented ("frames N"), so
+// bench/window_frames.py can read its frame rate and CPU time per frame.
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
       textureOf(renderer, TTF_RenderUTF8_Blended(emoji, "\xF0\x9F\xA6\x86", {0, 0, 0, 255}));
   bool first = true;
   Uint64 until = 0;
+  long frames = 0;
   while (true) {
     SDL_Event e;
     bool quit = false;
@@ -63,6 +65,10 @@ int main(int argc, char** argv) {
     SDL_Rect d{300, 500, 120, 120};
     SDL_RenderCopy(renderer, duck, nullptr, &d);
     SDL_RenderPresent(renderer);
+    if (++frames % 30 == 0) {
+      std::printf("frames %ld\n", frames);
+      std::fflush(stdout);
+    }
     if (first) {
       first = false;
       std::printf("first-present-ns %lld\n", wallNs());

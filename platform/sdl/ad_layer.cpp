@@ -3,8 +3,9 @@
 // takes input, a shown banner a strip at its place. Where the cards take the pointer is the
 // network's own business (SimulatedAds::pointerDown); this only shows them.
 
+#include <charconv>
 #include <cmath>
-#include <string>
+#include <string_view>
 
 #include "engine/camera.h"
 #include "platform/sdl/renderer.h"
@@ -25,7 +26,7 @@ std::uint32_t packedColor(unsigned hex) {
 
 }  // namespace
 
-void SceneRenderer::drawAds(const SimulatedAds& ads, const engine::Camera& cam) {
+void SceneRenderer::addAds(const SimulatedAds& ads, const engine::Camera& cam) {
   const float s = cam.scale();
   const float top = outputHeight_ - cam.canvasOrigin().y - engine::kCanvasHeight * s;
   // A rectangle in SDK screen coordinates (density-2 units from the top-left corner, y down).
@@ -38,26 +39,20 @@ void SceneRenderer::drawAds(const SimulatedAds& ads, const engine::Camera& cam) 
     return p;
   };
   auto box = [&](const Placement& p, engine::Color fill, float radius) {
-    engine::ImageElement im;
-    im.shape = engine::ShapeKind::Rect;
-    im.color = fill;
-    im.cornerRadius = radius;
-    drawShape(im, p);
+    addShape(p, engine::ShapeKind::Rect, fill, radius * s);
   };
-  auto label = [&](const std::string& text, float size, unsigned color, bool bold, Placement p) {
-    TextKey key{text,
-                std::max(1, static_cast<int>(std::lround(size * s))),
-                packedColor(color),
-                bold,
-                static_cast<int>(std::lround(p.width)),
-                engine::Align::Center};
-    drawString(key, p);
+  // Labels are put together in the draw list's own buffer, so a shown ad makes no string.
+  auto label = [&](std::string_view text, float size, unsigned color, bool bold,
+                   const Placement& p) -> DrawItem& {
+    addLabel(p, text, std::max(1, static_cast<int>(std::lround(size * s))), packedColor(color),
+             bold, engine::Align::Center, static_cast<int>(std::lround(p.width)));
+    return next_.lastItem();
   };
 
   for (const BannerStrip& b : ads.banners()) {
     Placement p = place(b.rect);
     box(p, rgba(0x263238), 0);
-    label("Ad banner  \u00b7  " + b.placementId, 22, 0xeceff1, false, p);
+    next_.appendText(label("Ad banner  \u00b7  ", 22, 0xeceff1, false, p), b.placementId);
   }
   for (const AdCard& c : ads.cards()) {
     Placement whole = place(c.rect);
@@ -74,16 +69,19 @@ void SceneRenderer::drawAds(const SimulatedAds& ads, const engine::Camera& cam) 
     label(c.kind == AdKind::RewardedVideo ? "A video plays here" : "A full-screen ad", 38, 0x3a4a60,
           false, line);
     line.centre.y = card.centre.y + 100 * s;
-    label("placement " + c.placementId, 22, 0x8090a0, false, line);
+    next_.appendText(label("placement ", 22, 0x8090a0, false, line), c.placementId);
 
     if (!c.takesInput) continue;
     Placement close = place(c.closeButton);
-    engine::ImageElement disc;
-    disc.shape = engine::ShapeKind::Ellipse;
-    disc.color = c.closable ? rgba(0xffffff) : rgba(0x5f6b78);
-    drawShape(disc, close);
-    std::string mark =
-        c.closable ? "\u2715" : std::to_string(static_cast<int>(std::ceil(c.secondsLeft)));
+    addShape(close, engine::ShapeKind::Ellipse, c.closable ? rgba(0xffffff) : rgba(0x5f6b78), 0);
+    char digits[16];
+    std::string_view mark = "\u2715";
+    if (!c.closable) {
+      auto end =
+          std::to_chars(digits, digits + sizeof digits, static_cast<int>(std::ceil(c.secondsLeft)))
+              .ptr;
+      mark = std::string_view(digits, static_cast<std::size_t>(end - digits));
+    }
     label(mark, 40, c.closable ? 0x101418 : 0xffffff, true, close);
   }
 }

@@ -26,12 +26,21 @@ namespace platform::sdl {
 // logs the reason when it cannot.
 bool saveOutputPng(SDL_Renderer* renderer, const std::filesystem::path& file);
 
-// How long frames take, over the last couple of seconds, in milliseconds: the work of one
-// frame (events, step, drawing) and the time from one frame to the next (work plus waiting for
-// the display).
+// How frames went over the last couple of seconds. Milliseconds: the work of one frame
+// (events, step, preparing and drawing), the present of a presented frame, the CPU time of a
+// frame (the whole process's, the renderer's threads included), and the time from one frame to
+// the next (work plus waiting for the display). Frames whose drawing showed nothing new are
+// not presented. Allocations: the most any frame made, on the frame loop's thread, the state
+// dump's own excluded; -1 when they are not counted.
 struct FrameTimes {
   double medianWork = 0;
   double medianInterval = 0;
+  double medianPresent = 0;
+  double meanCpu = 0;
+  double presentedShare = 1;  // of the frames, how many were presented
+  long frames = 0;            // frames the figures cover
+  long maxAllocations = -1;
+  const char* allocationsCounted = "none";
 };
 
 // The state dump as JSON text.

@@ -202,6 +202,13 @@ void InputPump::onWindow(const SDL_WindowEvent& w) {
     case SDL_WINDOWEVENT_CLOSE:
       quit_ = true;
       break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      repaint_ = true;
+      break;
     default:
       break;
   }

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "engine/input.h"
 #include "engine/math.h"
@@ -47,6 +48,9 @@ class InputPump {
   void afterStep();
 
   bool quitRequested() const { return quit_; }
+  // Whether the window was shown, uncovered or resized since the last call: its pixels must be
+  // drawn again even if the frame shows nothing new.
+  bool takeRepaint() { return std::exchange(repaint_, false); }
   // Where the right click's finger is pinned, if it is (window pixels, origin at the bottom left).
   std::optional<engine::Vec2> pinnedFinger() const;
 
@@ -73,6 +77,7 @@ class InputPump {
   std::map<SDL_FingerID, engine::Finger> touches_;
   std::map<engine::Finger, engine::Vec2> down_;  // every finger held, where it is
   bool jolt_ = false;
+  bool repaint_ = true;
 };
 
 }  // namespace platform::sdl

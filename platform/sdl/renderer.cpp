@@ -8,7 +8,6 @@
 
 #include "engine/engine.h"
 #include "engine/object.h"
-#include "platform/sdl/shape_outline.h"
 
 namespace platform::sdl {
 
@@ -33,9 +32,15 @@ SDL_Color withAlpha(SDL_Color c, float factor) {
 
 // Rotates a local offset (pixels, y down) by `angle` degrees clockwise on screen.
 engine::Vec2 rotated(engine::Vec2 v, float angle) {
+  if (angle == 0) return v;
   float t = angle * std::numbers::pi_v<float> / 180;
   float c = std::cos(t), s = std::sin(t);
   return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+SDL_RendererFlip flipOf(const DrawItem& d) {
+  return static_cast<SDL_RendererFlip>((d.flipX ? SDL_FLIP_HORIZONTAL : 0) |
+                                       (d.flipY ? SDL_FLIP_VERTICAL : 0));
 }
 
 }  // namespace
@@ -45,15 +50,15 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Fonts& fonts)
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-void SceneRenderer::draw(engine::Engine& engine, engine::Vec2 shake,
-                         const platform::SimulatedAds* ads) {
+bool SceneRenderer::prepare(engine::Engine& engine, engine::Vec2 shake,
+                            const platform::SimulatedAds* ads, std::optional<engine::Vec2> pinned) {
   const engine::Camera& camera = engine.camera();
   scale_ = camera.scale();
   shake_ = shake;
   outputHeight_ = camera.windowHeight();
   stats_.objectsDrawn = 0;
+  next_.clear();
 
-  SDL_RenderSetClipRect(renderer_, nullptr);
   engine::Vec2 origin = camera.canvasOrigin();
   float cw = engine::kCanvasWidth * scale_, ch = engine::kCanvasHeight * scale_;
   // Rounded to whole pixels, so the scene's own background meets the bars with no seam.
@@ -61,38 +66,102 @@ void SceneRenderer::draw(engine::Engine& engine, engine::Vec2 shake,
       x1 = static_cast<int>(std::lround(origin.x + cw));
   int y0 = static_cast<int>(std::lround(outputHeight_ - origin.y - ch));
   int y1 = static_cast<int>(std::lround(outputHeight_ - origin.y));
-  SDL_Rect canvas{x0, y0, x1 - x0, y1 - y0};
+  next_.setFrame(camera.windowWidth(), outputHeight_, SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+
+  if (engine::Scene* scene = engine.scene()) {
+    fieldTexts_.clear();
+    scene->forEachObject([this](engine::Object& o) {
+      if (o.input) fieldTexts_.push_back(o.input->textObject.get());
+    });
+    scene->forEachShownObject([this, &engine](engine::Object& o) { addObject(engine, o); });
+  }
+  if (ads) addAds(*ads, camera);
+  next_.endClipped();
+  if (pinned) addPinnedFinger(*pinned);
+  return !drawnAny_ || !(next_ == drawn_);
+}
+
+void SceneRenderer::drawPrepared() {
+  const SDL_Rect canvas = next_.canvas();
+  const int ww = next_.outputWidth(), wh = next_.outputHeight();
+  const int x0 = canvas.x, x1 = canvas.x + canvas.w, y0 = canvas.y, y1 = canvas.y + canvas.h;
+  SDL_RenderSetClipRect(renderer_, nullptr);
   // The bars around the canvas, and the canvas, cover the window once (both colours are
   // opaque): no clear of the whole window underneath, which a software renderer pays in full.
-  const int ww = camera.windowWidth(), wh = outputHeight_;
   const SDL_Rect bars[4] = {
       {0, 0, x0, wh}, {x1, 0, ww - x1, wh}, {x0, 0, x1 - x0, y0}, {x0, y1, x1 - x0, wh - y1}};
   SDL_SetRenderDrawColor(renderer_, kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
   for (const SDL_Rect& bar : bars)
     if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
-  SDL_SetRenderDrawColor(renderer_, kCanvasColor.r, kCanvasColor.g, kCanvasColor.b, kCanvasColor.a);
-  SDL_RenderFillRect(renderer_, &canvas);
-  SDL_RenderSetClipRect(renderer_, &canvas);
 
-  if (engine::Scene* scene = engine.scene()) {
-    fieldTexts_.clear();
-    scene->forEachObject([&](engine::Object& o) {
-      if (o.input) fieldTexts_.push_back(o.input->textObject.get());
-    });
-    scene->forEachShownObject([&](engine::Object& o) { drawObject(engine, o); });
+  const int cover = next_.lastCover();
+  double area = 0;
+  if (cover < 0) {
+    SDL_SetRenderDrawColor(renderer_, kCanvasColor.r, kCanvasColor.g, kCanvasColor.b,
+                           kCanvasColor.a);
+    SDL_RenderFillRect(renderer_, &canvas);
+    area += static_cast<double>(canvas.w) * canvas.h;
   }
-  if (ads) drawAds(*ads, camera);
+  SDL_RenderSetClipRect(renderer_, &canvas);
+  const auto& items = next_.items();
+  const int clipped = next_.clippedCount();
+  stats_.itemsDrawn = 0;
+  stats_.itemsHidden = std::max(cover, 0);
+  for (int i = std::max(cover, 0); i < static_cast<int>(items.size()); ++i) {
+    if (i == clipped) SDL_RenderSetClipRect(renderer_, nullptr);
+    const DrawItem& d = items[i];
+    float drawn = 0;
+    switch (d.kind) {
+      case DrawItem::Kind::Shape:
+        drawn = drawShape(d);
+        break;
+      case DrawItem::Kind::Sprite:
+        drawn = drawSprite(d);
+        break;
+      case DrawItem::Kind::Text:
+        drawn = drawText(d);
+        break;
+      case DrawItem::Kind::Quad:
+        drawn = drawQuad(d);
+        break;
+    }
+    if (drawn > 0) {
+      ++stats_.itemsDrawn;
+      area += drawn;
+    } else {
+      ++stats_.itemsHidden;
+    }
+  }
   SDL_RenderSetClipRect(renderer_, nullptr);
+  double canvasArea = static_cast<double>(canvas.w) * canvas.h;
+  stats_.overdraw = canvasArea > 0 ? area / canvasArea : 0;
 
+  std::swap(next_, drawn_);
+  drawnAny_ = true;
   texts_.endFrame();
   sprites_.endFrame();
-  outlines_.endFrame();
+  shapes_.endFrame();
   stats_.textsRendered = texts_.renderedLastFrame();
   stats_.spritesRendered = sprites_.renderedLastFrame();
   stats_.textsCached = texts_.size();
 }
 
-void SceneRenderer::drawObject(engine::Engine& engine, const engine::Object& o) {
+DrawItem SceneRenderer::itemAt(DrawItem::Kind kind, const Placement& p) {
+  DrawItem d;
+  d.kind = kind;
+  d.x = p.centre.x;
+  d.y = p.centre.y;
+  d.width = p.width;
+  d.height = p.height;
+  d.scaleX = p.scaleX;
+  d.scaleY = p.scaleY;
+  d.angle = p.angle;
+  d.flipX = p.flipX;
+  d.flipY = p.flipY;
+  return d;
+}
+
+void SceneRenderer::addObject(engine::Engine& engine, const engine::Object& o) {
   if (!o.image && !o.text) return;
   engine::Vec2 s = engine.camera().worldToScreen(o.worldPosition());
   engine::Vec2 ws = o.worldScale();
@@ -107,165 +176,211 @@ void SceneRenderer::drawObject(engine::Engine& engine, const engine::Object& o) 
   p.flipY = ws.y < 0;
   ++stats_.objectsDrawn;
   if (o.image) {
-    if (o.image->shape != engine::ShapeKind::None) drawShape(*o.image, p);
-    if (!o.image->emoji.empty()) drawSprite(*o.image, p);
-  }
-  if (o.text) drawText(engine, o, p);
-}
-
-void SceneRenderer::drawShape(const engine::ImageElement& im, const Placement& p) {
-  float unit = scale_ * std::min(p.scaleX, p.scaleY);
-  const std::vector<OutlinePoint>& border =
-      outlines_.get(im.shape, p.width, p.height, im.cornerRadius * unit);
-  if (border.empty()) return;
-  const int n = static_cast<int>(border.size());
-  vertices_.clear();
-  indices_.clear();
-  auto vertex = [&](float x, float y, SDL_Color c) {
-    engine::Vec2 r = rotated({x, y}, p.angle);
-    vertices_.push_back({{p.centre.x + r.x, p.centre.y + r.y}, c, {0, 0}});
-    return static_cast<int>(vertices_.size()) - 1;
-  };
-  // The border moved `d` pixels along its normals (negative: inwards), in colour `c`.
-  auto offset = [&](float d, SDL_Color c) {
-    int first = static_cast<int>(vertices_.size());
-    for (auto& q : border) vertex(q.x + q.nx * d, q.y + q.ny * d, c);
-    return first;
-  };
-  auto ring = [&](float da, SDL_Color ca, float db, SDL_Color cb) {
-    int a0 = offset(da, ca), b0 = offset(db, cb);
-    for (int i = 0; i < n; ++i) {
-      int j = (i + 1) % n;
-      indices_.insert(indices_.end(), {a0 + i, b0 + i, b0 + j, a0 + i, b0 + j, a0 + j});
+    const engine::ImageElement& im = *o.image;
+    float unit = scale_ * std::min(p.scaleX, p.scaleY);
+    if (im.shape != engine::ShapeKind::None)
+      addShape(p, im.shape, im.color, im.cornerRadius * unit, im.outline, im.outlineWidth * unit);
+    if (!im.emoji.empty() && p.width > 0 && p.height > 0) {
+      DrawItem& d = next_.add(itemAt(DrawItem::Kind::Sprite, p));
+      d.color = toSdl(im.color);
+      next_.setText(d, im.emoji);
     }
-  };
-  // Edges are feathered over one pixel, half in and half out, so shapes look smooth without
-  // multisampling.
-  SDL_Color fill = toSdl(im.color);
-  if (fill.a > 0) {
-    int centre = vertex(0, 0, fill);
-    int first = offset(-0.5f, fill);
-    for (int i = 0; i < n; ++i)
-      indices_.insert(indices_.end(), {centre, first + i, first + (i + 1) % n});
-    ring(-0.5f, fill, 0.5f, withAlpha(fill, 0));
   }
-  SDL_Color line = toSdl(im.outline);
-  float t = im.outlineWidth * unit;
-  if (line.a > 0 && t > 0) {
-    t = std::max(t, 1.0f);
-    ring(-0.5f, line, 0.5f - t, line);
-    ring(-0.5f, line, 0.5f, withAlpha(line, 0));
-    ring(0.5f - t, line, -0.5f - t, withAlpha(line, 0));
-  }
-  if (!indices_.empty())
-    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
+  if (o.text) addText(engine, o, p);
 }
 
-void SceneRenderer::drawSprite(const engine::ImageElement& im, const Placement& p) {
-  if (!(p.width > 0) || !(p.height > 0)) return;
-  const Texture& t = sprites_.get(im.emoji);
-  if (!t.get()) return;
-  float fit = std::min(p.width / t.width, p.height / t.height);
-  float w = t.width * fit, h = t.height * fit;
-  SDL_FRect dst{p.centre.x - w / 2, p.centre.y - h / 2, w, h};
-  SDL_Color tint = toSdl(im.color);
-  SDL_SetTextureColorMod(t.get(), tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(t.get(), tint.a);
-  int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
-  SDL_RenderCopyExF(renderer_, t.get(), nullptr, &dst, p.angle, nullptr,
-                    static_cast<SDL_RendererFlip>(flip));
+void SceneRenderer::addShape(const Placement& p, engine::ShapeKind kind, const engine::Color& fill,
+                             float radius, const engine::Color& line, float lineWidth) {
+  DrawItem d = itemAt(DrawItem::Kind::Shape, p);
+  d.shape = kind;
+  d.color = toSdl(fill);
+  d.radius = radius;
+  d.line = toSdl(line);
+  d.lineWidth = lineWidth;
+  bool filled = d.color.a > 0, ringed = d.line.a > 0 && lineWidth > 0;
+  if (!filled && !ringed) return;
+  if (!filled) d.color = {0, 0, 0, 0};
+  if (!ringed) {
+    d.line = {0, 0, 0, 0};
+    d.lineWidth = 0;
+  }
+  next_.add(d);
 }
 
-void SceneRenderer::drawText(engine::Engine& engine, const engine::Object& o, const Placement& p) {
+void SceneRenderer::addText(engine::Engine& engine, const engine::Object& o, const Placement& p) {
   const engine::TextElement& te = *o.text;
   const engine::Object* field = nullptr;  // the input field this object shows the text of
   if (std::find(fieldTexts_.begin(), fieldTexts_.end(), &o) != fieldTexts_.end()) {
-    engine.scene()->forEachObject([&](engine::Object& f) {
+    engine.scene()->forEachObject([&field, &o](engine::Object& f) {
       if (!field && f.input && f.input->textObject.get() == &o) field = &f;
     });
   }
   bool focused = field && engine.ui().focusedField() == field;
 
-  TextKey key;
-  key.text = te.text;
-  key.pixelSize = std::max(1, static_cast<int>(std::lround(te.fontSize * scale_)));
+  const std::string* shown = &te.text;
   SDL_Color color = toSdl(te.color);
   if (field && te.text.empty() && field->input) {
-    key.text = field->input->placeholder;
+    shown = &field->input->placeholder;
     color = withAlpha(color, 0.45f);
   }
-  key.rgba = packed(color);
-  key.bold = te.bold;
-  key.wrapWidth = std::max(0, static_cast<int>(std::lround(o.size.x * scale_)));
-  key.align = te.align;
+  int pixelSize = std::max(1, static_cast<int>(std::lround(te.fontSize * scale_)));
+  int wrapWidth = std::max(0, static_cast<int>(std::lround(o.size.x * scale_)));
+  addLabel(p, *shown, pixelSize, packed(color), te.bold, te.align, wrapWidth);
 
-  float w = drawString(key, p);
+  if (!focused || std::fmod(engine.elapsed(), 1.0) >= 0.55) return;
+  // The caret sits after the typed text, so it needs the text's drawn width now.
+  float w = 0;
+  if (!te.text.empty()) w = texts_.get(textKey(next_.items().back())).width * p.scaleX;
   float dx = 0;  // where the text block's centre sits from the rectangle's, before turning
   if (te.align == engine::Align::Left)
     dx = (w - p.width) / 2;
   else if (te.align == engine::Align::Right)
     dx = (p.width - w) / 2;
   if (p.width <= 0) dx = 0;
-
-  if (focused && std::fmod(engine.elapsed(), 1.0) < 0.55) {
-    float lineHeight = key.pixelSize * 1.15f * p.scaleY;
-    float typedWidth = te.text.empty() ? 0 : w;
-    if (te.text.empty() && te.align == engine::Align::Left) dx = -p.width / 2;
-    if (te.text.empty() && te.align == engine::Align::Right) dx = p.width / 2;
-    float caretX = te.text.empty() ? dx : dx + typedWidth / 2 + 2;
-    engine::Vec2 at = rotated({caretX, 0}, p.angle);
-    fillQuad({p.centre.x + at.x, p.centre.y + at.y}, std::max(2.0f, key.pixelSize / 14.0f),
-             lineHeight, p.angle, toSdl(te.color));
-  }
+  float lineHeight = pixelSize * 1.15f * p.scaleY;
+  if (te.text.empty() && te.align == engine::Align::Left) dx = -p.width / 2;
+  if (te.text.empty() && te.align == engine::Align::Right) dx = p.width / 2;
+  float caretX = te.text.empty() ? dx : dx + w / 2 + 2;
+  engine::Vec2 at = rotated({caretX, 0}, p.angle);
+  addQuad({p.centre.x + at.x, p.centre.y + at.y}, std::max(2.0f, pixelSize / 14.0f), lineHeight,
+          p.angle, toSdl(te.color));
 }
 
-float SceneRenderer::drawString(const TextKey& key, const Placement& p) {
-  const Texture& t = texts_.get(key);
-  float w = t.width * p.scaleX, h = t.height * p.scaleY;
-  // Lines sit inside the rectangle as the alignment says, the block centred in height.
-  float dx = 0;
-  if (key.align == engine::Align::Left)
-    dx = (w - p.width) / 2;
-  else if (key.align == engine::Align::Right)
-    dx = (p.width - w) / 2;
-  if (p.width <= 0) dx = 0;
-  engine::Vec2 c = rotated({dx, 0}, p.angle);
-  c = {p.centre.x + c.x, p.centre.y + c.y};
-  if (t.get()) {
-    SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
-    // A negative scale mirrors text as it does a sprite (a reflection, writing seen from behind).
-    int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer_, t.get(), nullptr, &dst, p.angle, nullptr,
-                      static_cast<SDL_RendererFlip>(flip));
-  }
-  return w;
+void SceneRenderer::addLabel(const Placement& p, std::string_view text, int pixelSize,
+                             std::uint32_t rgba, bool bold, engine::Align align, int wrapWidth) {
+  DrawItem& d = next_.add(itemAt(DrawItem::Kind::Text, p));
+  d.pixelSize = pixelSize;
+  d.color = {static_cast<Uint8>(rgba >> 24), static_cast<Uint8>(rgba >> 16),
+             static_cast<Uint8>(rgba >> 8), static_cast<Uint8>(rgba)};
+  d.bold = bold;
+  d.wrapWidth = wrapWidth;
+  d.align = align;
+  next_.setText(d, text);
 }
 
-void SceneRenderer::drawPinnedFinger(engine::Vec2 screen) {
-  int h = 0;
-  SDL_GetRendererOutputSize(renderer_, nullptr, &h);
-  engine::Vec2 at{screen.x, h - screen.y};
+void SceneRenderer::addQuad(engine::Vec2 centre, float w, float h, float angle, SDL_Color c) {
+  Placement p;
+  p.centre = centre;
+  p.width = w;
+  p.height = h;
+  p.angle = angle;
+  DrawItem& d = next_.add(itemAt(DrawItem::Kind::Quad, p));
+  d.color = c;
+}
+
+void SceneRenderer::addPinnedFinger(engine::Vec2 screen) {
+  engine::Vec2 at{screen.x, outputHeight_ - screen.y};
   // A fingertip-sized mark: a dark square frame round a light diamond.
   float size = 56 * scale_, bar = 8 * scale_;
   const SDL_Color dark{27, 29, 36, 200}, light{255, 255, 255, 200};
-  fillQuad({at.x, at.y - size / 2}, size, bar, 0, dark);
-  fillQuad({at.x, at.y + size / 2}, size, bar, 0, dark);
-  fillQuad({at.x - size / 2, at.y}, bar, size, 0, dark);
-  fillQuad({at.x + size / 2, at.y}, bar, size, 0, dark);
-  fillQuad(at, size / 3, size / 3, 45, light);
+  addQuad({at.x, at.y - size / 2}, size, bar, 0, dark);
+  addQuad({at.x, at.y + size / 2}, size, bar, 0, dark);
+  addQuad({at.x - size / 2, at.y}, bar, size, 0, dark);
+  addQuad({at.x + size / 2, at.y}, bar, size, 0, dark);
+  addQuad(at, size / 3, size / 3, 45, light);
 }
 
-void SceneRenderer::fillQuad(engine::Vec2 centre, float w, float h, float angle, SDL_Color c) {
+float SceneRenderer::areaOnCanvas(float cx, float cy, float w, float h, float angle) const {
+  // The bounds of the turned rectangle, within the canvas.
+  float t = angle * std::numbers::pi_v<float> / 180;
+  float c = std::abs(std::cos(t)), s = std::abs(std::sin(t));
+  float bw = angle == 0 ? w : w * c + h * s, bh = angle == 0 ? h : w * s + h * c;
+  const SDL_Rect& k = next_.canvas();
+  float left = std::max(cx - bw / 2, static_cast<float>(k.x));
+  float right = std::min(cx + bw / 2, static_cast<float>(k.x + k.w));
+  float top = std::max(cy - bh / 2, static_cast<float>(k.y));
+  float bottom = std::min(cy + bh / 2, static_cast<float>(k.y + k.h));
+  if (!(right > left) || !(bottom > top)) return 0;
+  return (right - left) * (bottom - top);
+}
+
+float SceneRenderer::drawShape(const DrawItem& d) {
+  // The feathered edge and the outline reach this far past the rectangle.
+  float reach = 1 + std::max(d.lineWidth, 0.0f);
+  float area = areaOnCanvas(d.x, d.y, d.width + 2 * reach, d.height + 2 * reach, d.angle);
+  if (!(area > 0)) return 0;  // wholly off the canvas
+  ShapeLook look{d.shape, d.width, d.height, d.radius, d.lineWidth, d.color, d.line};
+  const ShapeGeometry& g = shapes_.get(look);
+  if (g.indices.empty()) return 0;
+  vertices_.assign(g.vertices.begin(), g.vertices.end());
+  if (d.angle == 0) {
+    for (SDL_Vertex& v : vertices_) {
+      v.position.x += d.x;
+      v.position.y += d.y;
+    }
+  } else {
+    float t = d.angle * std::numbers::pi_v<float> / 180;
+    float c = std::cos(t), s = std::sin(t);
+    for (SDL_Vertex& v : vertices_) {
+      float x = v.position.x, y = v.position.y;
+      v.position = {d.x + x * c - y * s, d.y + x * s + y * c};
+    }
+  }
+  SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                     g.indices.data(), static_cast<int>(g.indices.size()));
+  return area;
+}
+
+float SceneRenderer::drawSprite(const DrawItem& d) {
+  emoji_.assign(next_.text(d));
+  const Texture& t = sprites_.get(emoji_);
+  if (!t.get()) return 0;
+  float fit = std::min(d.width / t.width, d.height / t.height);
+  float w = t.width * fit, h = t.height * fit;
+  float area = areaOnCanvas(d.x, d.y, w, h, d.angle);
+  if (!(area > 0)) return 0;
+  SDL_FRect dst{d.x - w / 2, d.y - h / 2, w, h};
+  SDL_SetTextureColorMod(t.get(), d.color.r, d.color.g, d.color.b);
+  SDL_SetTextureAlphaMod(t.get(), d.color.a);
+  SDL_RenderCopyExF(renderer_, t.get(), nullptr, &dst, d.angle, nullptr, flipOf(d));
+  return area;
+}
+
+const TextKey& SceneRenderer::textKey(const DrawItem& d) {
+  key_.text.assign(next_.text(d));
+  key_.pixelSize = d.pixelSize;
+  key_.rgba = packed(d.color);
+  key_.bold = d.bold;
+  key_.wrapWidth = d.wrapWidth;
+  key_.align = d.align;
+  return key_;
+}
+
+float SceneRenderer::drawText(const DrawItem& d) {
+  if (d.textSize == 0) return 0;
+  const Texture& t = texts_.get(textKey(d));
+  if (!t.get()) return 0;
+  float w = t.width * d.scaleX, h = t.height * d.scaleY;
+  // Lines sit inside the rectangle as the alignment says, the block centred in height.
+  float dx = 0;
+  if (d.align == engine::Align::Left)
+    dx = (w - d.width) / 2;
+  else if (d.align == engine::Align::Right)
+    dx = (d.width - w) / 2;
+  if (d.width <= 0) dx = 0;
+  engine::Vec2 c = rotated({dx, 0}, d.angle);
+  c = {d.x + c.x, d.y + c.y};
+  float area = areaOnCanvas(c.x, c.y, w, h, d.angle);
+  if (!(area > 0)) return 0;
+  SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
+  // A negative scale mirrors text as it does a sprite (a reflection, writing seen from behind).
+  SDL_RenderCopyExF(renderer_, t.get(), nullptr, &dst, d.angle, nullptr, flipOf(d));
+  return area;
+}
+
+float SceneRenderer::drawQuad(const DrawItem& d) {
   SDL_Vertex v[4];
-  const engine::Vec2 corners[4] = {
-      {-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
+  const engine::Vec2 corners[4] = {{-d.width / 2, -d.height / 2},
+                                   {d.width / 2, -d.height / 2},
+                                   {d.width / 2, d.height / 2},
+                                   {-d.width / 2, d.height / 2}};
   for (int i = 0; i < 4; ++i) {
-    engine::Vec2 r = rotated(corners[i], angle);
-    v[i] = {{centre.x + r.x, centre.y + r.y}, c, {0, 0}};
+    engine::Vec2 r = rotated(corners[i], d.angle);
+    v[i] = {{d.x + r.x, d.y + r.y}, d.color, {0, 0}};
   }
   const int idx[6] = {0, 1, 2, 0, 2, 3};
   SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+  return std::max(d.width * d.height, 1.0f);
 }
 
 }  // namespace platform::sdl

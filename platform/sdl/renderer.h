@@ -7,15 +7,22 @@
 // Rotation (about the view axis) and scale apply to an object's own drawing; text and sprites
 // are rendered once at the camera's scale and only scaled and turned when drawn, so an animated
 // object renders nothing anew.
+//
+// A frame is prepared first, as a list of drawing commands (draw_list.h), then drawn: the frame
+// loop draws and presents only a frame whose list differs from the one last drawn. Nothing under
+// an opaque layer that covers the whole canvas is drawn, nor anything wholly off the canvas.
 
 #include <SDL2/SDL_render.h>
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/math.h"
+#include "platform/sdl/draw_list.h"
 #include "platform/sdl/fonts.h"
-#include "platform/sdl/outline_cache.h"
+#include "platform/sdl/shape_geometry.h"
 #include "platform/sdl/sprite_cache.h"
 #include "platform/sdl/text_cache.h"
 
@@ -30,11 +37,17 @@ class SimulatedAds;
 
 namespace platform::sdl {
 
+// Figures of the last frame drawn.
 struct RenderStats {
-  int textsRendered = 0;    // strings rendered anew in the last frame
-  int spritesRendered = 0;  // emoji rendered anew in the last frame
-  int objectsDrawn = 0;
+  int textsRendered = 0;    // strings rendered anew
+  int spritesRendered = 0;  // emoji rendered anew
+  int objectsDrawn = 0;     // shown objects with something to draw, hidden or not
   std::size_t textsCached = 0;
+  int itemsDrawn = 0;   // drawing commands drawn
+  int itemsHidden = 0;  // under an opaque layer over the whole canvas, or off it: not drawn
+  // The area drawn (each command's bounds within the canvas, the canvas fill included) over
+  // the canvas's area: 1 is every pixel drawn once.
+  double overdraw = 0;
 };
 
 // The colours around and behind the scene.
@@ -47,18 +60,25 @@ class SceneRenderer {
   // camera was last given (Engine::setWindowSize).
   SceneRenderer(SDL_Renderer* renderer, Fonts& fonts);
 
-  // Draws one frame; `shake` moves the scene (not the bars) by that many pixels. The ad
-  // network's cards and banners, when given, are drawn over the scene. Does not present. Call
-  // from the frame loop only, between engine steps.
+  // Prepares one frame; `shake` moves the scene (not the bars) by that many pixels. The ad
+  // network's cards and banners, when given, are drawn over the scene; `pinned` marks a finger
+  // the mouse has pinned down (window pixels, origin at the bottom left), so the player sees
+  // what still holds, over everything. Returns whether the frame differs from the one last
+  // drawn (always true before the first). Draws nothing. Call between engine steps.
+  bool prepare(engine::Engine& engine, engine::Vec2 shake = {},
+               const platform::SimulatedAds* ads = nullptr,
+               std::optional<engine::Vec2> pinned = std::nullopt);
+  // Draws the prepared frame into the whole output. Does not present.
+  void drawPrepared();
+  // Both, for a frame drawn whatever came before.
   void draw(engine::Engine& engine, engine::Vec2 shake = {},
-            const platform::SimulatedAds* ads = nullptr);
+            const platform::SimulatedAds* ads = nullptr) {
+    prepare(engine, shake, ads);
+    drawPrepared();
+  }
   const RenderStats& stats() const { return stats_; }
-  // Marks a finger the mouse has pinned down (window pixels, origin at the bottom left), so the
-  // player sees what still holds; drawn over everything. Call after draw().
-  void drawPinnedFinger(engine::Vec2 screen);
 
  private:
-  // Where something lands in the output: pixels, y down.
   struct Placement {
     engine::Vec2 centre;
     float width = 0, height = 0;   // the rectangle, the object's scale included
@@ -66,27 +86,42 @@ class SceneRenderer {
     float angle = 0;               // degrees clockwise on screen
     bool flipX = false, flipY = false;
   };
-  void drawObject(engine::Engine& engine, const engine::Object& o);
-  void drawShape(const engine::ImageElement& im, const Placement& p);
-  void drawSprite(const engine::ImageElement& im, const Placement& p);
-  void drawText(engine::Engine& engine, const engine::Object& o, const Placement& p);
-  // Draws a rendered string inside p's rectangle as `align` says; returns its drawn width.
-  float drawString(const TextKey& key, const Placement& p);
-  void fillQuad(engine::Vec2 centre, float w, float h, float angle, SDL_Color c);
+  static DrawItem itemAt(DrawItem::Kind kind, const Placement& p);
+  void addObject(engine::Engine& engine, const engine::Object& o);
+  void addShape(const Placement& p, engine::ShapeKind kind, const engine::Color& fill, float radius,
+                const engine::Color& line = {0, 0, 0, 0}, float lineWidth = 0);
+  void addText(engine::Engine& engine, const engine::Object& o, const Placement& p);
+  void addLabel(const Placement& p, std::string_view text, int pixelSize, std::uint32_t rgba,
+                bool bold, engine::Align align, int wrapWidth);
+  void addQuad(engine::Vec2 centre, float w, float h, float angle, SDL_Color c);
+  void addPinnedFinger(engine::Vec2 screen);
   // The ad layer (ad_layer.cpp): cards and banners in the SDK's screen coordinates.
-  void drawAds(const platform::SimulatedAds& ads, const engine::Camera& camera);
+  void addAds(const platform::SimulatedAds& ads, const engine::Camera& camera);
+
+  // Each returns the area it drew within the canvas, in pixels.
+  float drawShape(const DrawItem& d);
+  float drawSprite(const DrawItem& d);
+  float drawText(const DrawItem& d);
+  float drawQuad(const DrawItem& d);
+  // The key of a text command, in a key kept for the purpose so no string is made per frame.
+  const TextKey& textKey(const DrawItem& d);
+  float areaOnCanvas(float cx, float cy, float w, float h, float angle) const;
 
   SDL_Renderer* renderer_;
   TextCache texts_;
   SpriteCache sprites_;
+  ShapeGeometryCache shapes_;
   RenderStats stats_;
   float scale_ = 1;
   engine::Vec2 shake_;
   int outputHeight_ = 0;
   std::vector<const engine::Object*> fieldTexts_;  // text objects of input fields, this frame
-  OutlineCache outlines_;
+  DrawList next_;                                  // the frame prepared
+  DrawList drawn_;                                 // the frame last drawn
+  bool drawnAny_ = false;
+  TextKey key_;
+  std::string emoji_;
   std::vector<SDL_Vertex> vertices_;  // reused across shapes
-  std::vector<int> indices_;
 };
 
 }  // namespace platform::sdl

@@ -1,0 +1,124 @@
+#pragma once
+// One frame as a list of drawing commands in output pixels: everything that decides the frame's
+// pixels and nothing else. The renderer builds it from the scene every frame (cheap: no pixels),
+// and compares it with the list it last drew: an equal list draws an equal frame, so the frame
+// need not be drawn or presented. Knowing "something changed" this way needs no promise from the
+// code that changes objects (any field may be written directly), and cannot miss a change that
+// shows, since the list is what gets drawn.
+//
+// The strings of texts and emoji live in one buffer of the list, so a list rebuilt each frame
+// reuses its memory instead of allocating.
+//
+// Pure data, no SDL calls.
+
+#include <SDL2/SDL_pixels.h>
+#include <SDL2/SDL_rect.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/widgets.h"
+
+namespace platform::sdl {
+
+inline bool operator==(SDL_Color a, SDL_Color b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+struct DrawItem {
+  enum class Kind : std::uint8_t { Shape, Sprite, Text, Quad };
+  Kind kind = Kind::Shape;
+  // Where: the centre, the rectangle (the object's scale included), the object's own unsigned
+  // scale, degrees clockwise on screen, and mirroring.
+  float x = 0, y = 0, width = 0, height = 0;
+  float scaleX = 1, scaleY = 1, angle = 0;
+  bool flipX = false, flipY = false;
+  // Shape: kind, corner radius and outline width in pixels. Quad: a plain filled rectangle.
+  engine::ShapeKind shape = engine::ShapeKind::None;
+  float radius = 0, lineWidth = 0;
+  SDL_Color color{0, 0, 0, 0};  // shape fill, sprite tint, text colour, quad colour
+  SDL_Color line{0, 0, 0, 0};   // shape outline
+  // Text: as TextKey has it. Text and Sprite: the string, in the list's buffer.
+  int pixelSize = 0, wrapWidth = 0;
+  bool bold = false;
+  engine::Align align = engine::Align::Center;
+  std::uint32_t textBegin = 0, textSize = 0;
+
+  friend bool operator==(const DrawItem&, const DrawItem&) = default;
+};
+
+class DrawList {
+ public:
+  void clear() {
+    items_.clear();
+    chars_.clear();
+    clipped_ = -1;
+  }
+  // The items added so far are drawn inside the canvas; the ones after over the whole output.
+  void endClipped() { clipped_ = static_cast<int>(items_.size()); }
+  int clippedCount() const { return clipped_ < 0 ? static_cast<int>(items_.size()) : clipped_; }
+  // The output and the canvas inside it, in pixels.
+  void setFrame(int outputWidth, int outputHeight, SDL_Rect canvas) {
+    outputWidth_ = outputWidth;
+    outputHeight_ = outputHeight;
+    canvas_ = canvas;
+  }
+  DrawItem& add(const DrawItem& item) { return items_.emplace_back(item); }
+  DrawItem& lastItem() { return items_.back(); }
+  // Appends `text` to the buffer and points `item` at it; pieces append in turn.
+  void setText(DrawItem& item, std::string_view text) {
+    item.textBegin = static_cast<std::uint32_t>(chars_.size());
+    chars_.append(text);
+    item.textSize = static_cast<std::uint32_t>(text.size());
+  }
+  void appendText(DrawItem& item, std::string_view more) {
+    chars_.append(more);
+    item.textSize += static_cast<std::uint32_t>(more.size());
+  }
+  std::string_view text(const DrawItem& item) const {
+    return std::string_view(chars_).substr(item.textBegin, item.textSize);
+  }
+
+  const std::vector<DrawItem>& items() const { return items_; }
+  const SDL_Rect& canvas() const { return canvas_; }
+  int outputWidth() const { return outputWidth_; }
+  int outputHeight() const { return outputHeight_; }
+
+  // The index of the topmost item that wholly hides the canvas (an opaque, unturned rectangle
+  // over all of it, its rounded corners and feathered edge outside), or -1. Nothing below it,
+  // the canvas fill included, can show.
+  int lastCover() const {
+    for (int i = clippedCount() - 1; i >= 0; --i) {
+      const DrawItem& d = items_[i];
+      if (d.kind != DrawItem::Kind::Shape || d.shape != engine::ShapeKind::Rect ||
+          d.color.a != 255 || d.angle != 0)
+        continue;
+      float inset = std::max(d.radius, 0.0f) + 0.5f;
+      if (d.x - d.width / 2 + inset <= canvas_.x &&
+          d.x + d.width / 2 - inset >= canvas_.x + canvas_.w &&
+          d.y - d.height / 2 + inset <= canvas_.y &&
+          d.y + d.height / 2 - inset >= canvas_.y + canvas_.h)
+        return i;
+    }
+    return -1;
+  }
+
+  friend bool operator==(const DrawList& a, const DrawList& b) {
+    return a.outputWidth_ == b.outputWidth_ && a.outputHeight_ == b.outputHeight_ &&
+           a.canvas_.x == b.canvas_.x && a.canvas_.y == b.canvas_.y && a.canvas_.w == b.canvas_.w &&
+           a.canvas_.h == b.canvas_.h && a.clipped_ == b.clipped_ && a.items_ == b.items_ &&
+           a.chars_ == b.chars_;
+  }
+
+ private:
+  std::vector<DrawItem> items_;
+  std::string chars_;
+  int outputWidth_ = 0, outputHeight_ = 0;
+  SDL_Rect canvas_{0, 0, 0, 0};
+  int clipped_ = -1;
+};
+
+}  // namespace platform::sdl
