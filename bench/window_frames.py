@@ -124,10 +124,13 @@ try:
     for _ in range(rounds):
         results.setdefault("F2", []).append(f2_round())
         g = Game()
+        # A new player is offered the daily gift first.
+        if "DailyGiftPanel/Card/Later" in g.dump()["positions"]:
+            g.click("DailyGiftPanel/Card/Later")
         results.setdefault("home", []).append(g.measure())
         g.click("Home/Play")
         results.setdefault("menu", []).append(g.measure())
-        g.click("LevelsMenu/Levels/Page1/L1") if "LevelsMenu/Levels/Page1/L1" in g.dump()["positions"] else None
+        g.click("LevelsMenu/Page1/L1")
         results.setdefault("level", []).append(g.measure())
         g.end()
 finally:

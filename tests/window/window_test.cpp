@@ -374,6 +374,25 @@ TEST_F(WindowTest, AClickOnAButtonAnswersAndTheSuccessPanelOpens) {
   EXPECT_FALSE(shows(done, "Cross"));
 }
 
+// Nothing moves on the fixture's home screen, so after its first frames the game keeps stepping
+// but draws and presents only the frames a dump reads back. Left alone for a few seconds, it
+// is asked for one dump, whose figures cover the last couple of seconds of frames.
+TEST_F(WindowTest, AStillScreenKeepsSteppingButIsNotPresentedEveryFrame) {
+  auto game = start();
+  long before = game->dumpNow()["frame"];
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  Json still = game->dumpNow();
+  ASSERT_FALSE(still.is_null());
+  EXPECT_GT(still["frame"].get<long>(), before + 20) << "the logic kept stepping";
+  ASSERT_GT(still["frames"]["counted"].get<long>(), 20);
+  EXPECT_LT(still["frames"]["presentedShare"].get<double>(), 0.5);
+  // A change still shows at once: the click's answer is drawn.
+  game->clickCanvas(-170, 250);  // Yes
+  Json ticked = game->dumpWhen([](const Json& d) { return shows(d, "Tick"); });
+  EXPECT_TRUE(shows(ticked, "Tick"));
+  EXPECT_GT(ticked["rendered"]["items"].get<int>(), 0);
+}
+
 TEST_F(WindowTest, ResizedToAnyShapeTheCanvasStaysWholeAndClicksStillLand) {
   auto game = start();
   struct Size {
