@@ -6,6 +6,9 @@ state dumps; the dump's own frame figures are printed beside it.
 
     cmake --preset release && cmake --build --preset release -j8
     bench/window_frames.py [SECONDS] [ROUNDS]      (defaults 4 and 3; BUILD=build/release)
+
+Each screen is measured as players get it, then with QUILLMAZE_DRAW_EVERY_FRAME=1 ("drawn"),
+which draws and presents every frame, changed or not.
 """
 import json, os, signal, statistics, subprocess, sys, tempfile, time
 
@@ -57,14 +60,14 @@ def f2_round():
 
 
 class Game:
-    def __init__(self):
+    def __init__(self, extra={}):
         self.stem = os.path.join(work, "dump")
         for s in (".json", ".png"):
             if os.path.exists(self.stem + s): os.remove(self.stem + s)
         prefs = os.path.join(work, "progress.save")
         for f in os.listdir(work):
             if f.startswith("progress.save"): os.remove(os.path.join(work, f))
-        self.p = subprocess.Popen([game_bin, "--prefs", prefs], env=dict(env, QUILLMAZE_DUMP=self.stem),
+        self.p = subprocess.Popen([game_bin, "--prefs", prefs], env=dict(env, QUILLMAZE_DUMP=self.stem, **extra),
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.last = 0
         self.dump_wait(0)
@@ -109,7 +112,6 @@ class Game:
         fr = b.get("frames", {})
         if "presentedShare" in fr: out["presented"] = fr["presentedShare"]
         if "maxAllocations" in fr: out["allocs"] = fr["maxAllocations"]
-        print(name_of(b), file=sys.stderr)
         r = b.get("rendered", {})
         if "overdraw" in r: out["overdraw"] = r["overdraw"]
         return out
@@ -123,16 +125,18 @@ results = {}
 try:
     for _ in range(rounds):
         results.setdefault("F2", []).append(f2_round())
-        g = Game()
-        # A new player is offered the daily gift first.
-        if "DailyGiftPanel/Card/Later" in g.dump()["positions"]:
-            g.click("DailyGiftPanel/Card/Later")
-        results.setdefault("home", []).append(g.measure())
-        g.click("Home/Play")
-        results.setdefault("menu", []).append(g.measure())
-        g.click("LevelsMenu/Page1/L1")
-        results.setdefault("level", []).append(g.measure())
-        g.end()
+        # As players get it, then with every frame drawn (what drawing a changing frame costs).
+        for suffix, extra in (("", {}), (" drawn", {"QUILLMAZE_DRAW_EVERY_FRAME": "1"})):
+            g = Game(extra)
+            # A new player is offered the daily gift first.
+            if "DailyGiftPanel/Card/Later" in g.dump()["positions"]:
+                g.click("DailyGiftPanel/Card/Later")
+            results.setdefault("home" + suffix, []).append(g.measure())
+            g.click("Home/Play")
+            results.setdefault("menu" + suffix, []).append(g.measure())
+            g.click("LevelsMenu/Page1/L1")
+            results.setdefault("level" + suffix, []).append(g.measure())
+            g.end()
 finally:
     xvfb.terminate()
 
@@ -143,4 +147,4 @@ for name, rows in results.items():
     med = {k: statistics.median(r[k] for r in rows if isinstance(r.get(k), (int, float)))
            for k in keys if isinstance(rows[0][k], (int, float))}
     extra = "  ".join(f"{k} {v:.3g}" for k, v in med.items() if k not in ("fps", "cpu"))
-    print(f"{name:6} {med['fps']:5.1f} fps, CPU {med['cpu']:6.2f} ms a frame = {med['cpu'] / f2:5.2f} x F2  {extra}")
+    print(f"{name:12} {med['fps']:5.1f} fps, CPU {med['cpu']:6.2f} ms a frame = {med['cpu'] / f2:5.2f} x F2  {extra}")

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string_view>
 
@@ -71,6 +72,8 @@ int runFrameLoop(FrameLoopParts p) {
   bool firstDrawn = false;
   // Milliseconds, except `presented` (1 or 0) and `allocations` (a count).
   Recent work, interval, present, cpu, presented, allocations;
+  // For measuring what drawing costs: every frame is drawn and presented, changed or not.
+  const bool drawEveryFrame = std::getenv("QUILLMAZE_DRAW_EVERY_FRAME") != nullptr;
   double cpuBefore = processCpu();
   std::uint64_t allocationsBefore = allocationsOnThisThread();
   while (true) {
@@ -104,7 +107,7 @@ int runFrameLoop(FrameLoopParts p) {
                                       &p.ads, p.input.pinnedFinger());
     bool repaint = p.input.takeRepaint();
     bool dump = p.dumper.due();
-    bool draw = changed || repaint || dump;
+    bool draw = changed || repaint || dump || drawEveryFrame;
     if (draw) p.renderer.drawPrepared();
     double drawn = seconds(SDL_GetPerformanceCounter());
     work.add((drawn - frameStart) * 1000);
