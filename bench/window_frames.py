@@ -107,7 +107,7 @@ class Game:
         frames = b["frame"] - a["frame"]
         out = {"fps": frames / (t1 - t0), "cpu": (c1 - c0) / frames * 1000}
         ms = b.get("milliseconds", {})
-        for k in ("work", "present", "cpu", "presentedShare"):
+        for k in ("work", "present"):
             if k in ms: out[k] = ms[k]
         fr = b.get("frames", {})
         if "presentedShare" in fr: out["presented"] = fr["presentedShare"]
@@ -128,6 +128,7 @@ try:
         # As players get it, then with every frame drawn (what drawing a changing frame costs).
         for suffix, extra in (("", {}), (" drawn", {"QUILLMAZE_DRAW_EVERY_FRAME": "1"})):
             g = Game(extra)
+            time.sleep(1)  # the window takes the pointer a little after its first frame
             # A new player is offered the daily gift first.
             if "DailyGiftPanel/Card/Later" in g.dump()["positions"]:
                 g.click("DailyGiftPanel/Card/Later")

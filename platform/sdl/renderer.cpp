@@ -88,6 +88,8 @@ void SceneRenderer::drawPrepared() {
   SDL_RenderSetClipRect(renderer_, nullptr);
   // The bars around the canvas, and the canvas, cover the window once (both colours are
   // opaque): no clear of the whole window underneath, which a software renderer pays in full.
+  // Opaque, they replace what is there: blending them would read every pixel first.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   const SDL_Rect bars[4] = {
       {0, 0, x0, wh}, {x1, 0, ww - x1, wh}, {x0, 0, x1 - x0, y0}, {x0, y1, x1 - x0, wh - y1}};
   SDL_SetRenderDrawColor(renderer_, kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
@@ -102,6 +104,7 @@ void SceneRenderer::drawPrepared() {
     SDL_RenderFillRect(renderer_, &canvas);
     area += static_cast<double>(canvas.w) * canvas.h;
   }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderSetClipRect(renderer_, &canvas);
   const auto& items = next_.items();
   const int clipped = next_.clippedCount();

@@ -33,8 +33,16 @@ Texture TextCache::render(const TextKey& key) {
   TTF_SetFontWrappedAlign(font, wrappedAlign(key.align));
   SDL_Color c{static_cast<Uint8>(key.rgba >> 24), static_cast<Uint8>(key.rgba >> 16),
               static_cast<Uint8>(key.rgba >> 8), static_cast<Uint8>(key.rgba)};
-  SDL_Surface* s =
-      TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), c, static_cast<Uint32>(key.wrapWidth));
+  // A string that fits on one line is rendered as wide as its glyphs, not as its object: the
+  // renderer places it as the alignment says, and every transparent column would be blended
+  // on every frame it is drawn.
+  int w = 0, h = 0;
+  bool oneLine = key.text.find('\n') == std::string::npos &&
+                 TTF_SizeUTF8(font, key.text.c_str(), &w, &h) == 0 &&
+                 (key.wrapWidth == 0 || w <= key.wrapWidth);
+  SDL_Surface* s = oneLine ? TTF_RenderUTF8_Blended(font, key.text.c_str(), c)
+                           : TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), c,
+                                                            static_cast<Uint32>(key.wrapWidth));
   if (!s) {
     engine::log().warn("The text \"{}\" could not be rendered: {}", key.text, TTF_GetError());
     return {};
