@@ -96,7 +96,9 @@ class DrawList {
       if (d.kind != DrawItem::Kind::Shape || d.shape != engine::ShapeKind::Rect ||
           d.color.a != 255 || d.angle != 0)
         continue;
-      float inset = std::max(d.radius, 0.0f) + 0.5f;
+      // The feathered edge is opaque up to half a pixel inside the rectangle, where the centres
+      // of the pixels along the canvas's edge lie when the edges meet.
+      float inset = std::max(d.radius, 0.0f);
       if (d.x - d.width / 2 + inset <= canvas_.x &&
           d.x + d.width / 2 - inset >= canvas_.x + canvas_.w &&
           d.y - d.height / 2 + inset <= canvas_.y &&
