@@ -10,7 +10,7 @@ state dumps; the dump's own frame figures are printed beside it.
 Each screen is measured as players get it, then with QUILLMAZE_DRAW_EVERY_FRAME=1 ("drawn"),
 which draws and presents every frame, changed or not.
 """
-import json, os, signal, statistics, subprocess, sys, tempfile, time
+import json, os, shutil, signal, statistics, subprocess, sys, tempfile, time
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 build = os.path.join(root, os.environ.get("BUILD", "build/release"))
@@ -140,6 +140,7 @@ try:
             g.end()
 finally:
     xvfb.terminate()
+    shutil.rmtree(work, ignore_errors=True)
 
 f2 = statistics.median(x["cpu"] for x in results["F2"])
 print(f"medians of {rounds} rounds, {hold:g} s each")

@@ -319,8 +319,19 @@ float SceneRenderer::drawShape(const DrawItem& d) {
       v.position = {d.x + x * c - y * s, d.y + x * s + y * c};
     }
   }
-  SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
-                     g.indices.data(), static_cast<int>(g.indices.size()));
+  const int all = static_cast<int>(g.indices.size()), vertices = static_cast<int>(vertices_.size());
+  int first = 0;
+  if (g.opaqueIndices > 0) {
+    // An opaque inside replaces the pixels under it: blending would read each of them first.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), vertices, g.indices.data(),
+                       g.opaqueIndices);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    first = g.opaqueIndices;
+  }
+  if (first < all)
+    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), vertices, g.indices.data() + first,
+                       all - first);
   return area;
 }
 

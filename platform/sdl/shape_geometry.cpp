@@ -44,6 +44,7 @@ ShapeGeometry buildShapeGeometry(const ShapeLook& look) {
     int first = offset(-0.5f, look.fill);
     for (int i = 0; i < n; ++i)
       g.indices.insert(g.indices.end(), {centre, first + i, first + (i + 1) % n});
+    if (look.fill.a == 255) g.opaqueIndices = static_cast<int>(g.indices.size());
     ring(-0.5f, look.fill, 0.5f, withAlpha(look.fill, 0));
   }
   float t = look.lineWidth;

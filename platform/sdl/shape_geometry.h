@@ -26,6 +26,8 @@ struct ShapeLook {
 struct ShapeGeometry {
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
+  // The first indices that draw an opaque fill's inside, which needs no blending.
+  int opaqueIndices = 0;
 };
 
 ShapeGeometry buildShapeGeometry(const ShapeLook& look);
