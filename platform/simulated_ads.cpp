@@ -258,27 +258,59 @@ AdCard SimulatedAds::cardOf(AdHandle handle, const Ad& ad) const {
 }
 
 std::vector<AdCard> SimulatedAds::cards() const {
-  std::vector<std::pair<std::uint64_t, AdCard>> shown;
-  for (const auto& [id, ad] : ads_)
-    if (ad.kind != AdKind::Banner && ad.state == State::Showing)
-      shown.emplace_back(ad.shownAt, cardOf(AdHandle{id}, ad));
-  std::sort(shown.begin(), shown.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<AdCard> result;
-  for (auto& s : shown) result.push_back(std::move(s.second));
-  return result;
+  std::vector<AdCard> out;
+  cards(out);
+  return out;
 }
 
 std::vector<BannerStrip> SimulatedAds::banners() const {
-  std::vector<std::pair<std::uint64_t, BannerStrip>> shown;
-  for (const auto& [id, ad] : ads_)
-    if (ad.kind == AdKind::Banner && ad.state == State::Showing)
-      shown.emplace_back(ad.shownAt, BannerStrip{AdHandle{id}, ad.placementId, ad.place});
-  std::sort(shown.begin(), shown.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<BannerStrip> result;
-  for (auto& s : shown) result.push_back(std::move(s.second));
-  return result;
+  std::vector<BannerStrip> out;
+  banners(out);
+  return out;
+}
+
+// Calls `put(index, id, ad)` for each ad that `pick` takes, in the order they were shown (ties
+// by id), and returns how many there were. No list of its own: there are only ever a few.
+template <class Pick, class Put>
+std::size_t SimulatedAds::inShownOrder(Pick pick, Put put) const {
+  std::size_t n = 0;
+  std::pair<std::uint64_t, std::uint64_t> after{0, 0};
+  while (true) {
+    const Ad* next = nullptr;
+    std::pair<std::uint64_t, std::uint64_t> at{0, 0};
+    for (const auto& [id, ad] : ads_) {
+      if (!pick(ad)) continue;
+      std::pair<std::uint64_t, std::uint64_t> key{ad.shownAt, id};
+      if ((n == 0 || key > after) && (!next || key < at)) {
+        next = &ad;
+        at = key;
+      }
+    }
+    if (!next) return n;
+    put(n++, at.second, *next);
+    after = at;
+  }
+}
+
+void SimulatedAds::cards(std::vector<AdCard>& out) const {
+  auto pick = [](const Ad& ad) { return ad.kind != AdKind::Banner && ad.state == State::Showing; };
+  std::size_t n = inShownOrder(pick, [](std::size_t, std::uint64_t, const Ad&) {});
+  out.resize(n);
+  inShownOrder(pick, [&](std::size_t i, std::uint64_t id, const Ad& ad) {
+    out[i] = cardOf(AdHandle{id}, ad);
+  });
+}
+
+void SimulatedAds::banners(std::vector<BannerStrip>& out) const {
+  auto pick = [](const Ad& ad) { return ad.kind == AdKind::Banner && ad.state == State::Showing; };
+  std::size_t n = inShownOrder(pick, [](std::size_t, std::uint64_t, const Ad&) {});
+  out.resize(n);
+  inShownOrder(pick, [&](std::size_t i, std::uint64_t id, const Ad& ad) {
+    BannerStrip& b = out[i];
+    b.ad = AdHandle{id};
+    b.placementId = ad.placementId;  // into the string's own memory
+    b.rect = ad.place;
+  });
 }
 
 const SimulatedAds::Ad* SimulatedAds::topCard(AdHandle* handle) const {

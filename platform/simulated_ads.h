@@ -112,6 +112,10 @@ class SimulatedAds : public AdSdk {
   // What is on screen, bottom first. Copies: valid until the next call into the network.
   std::vector<AdCard> cards() const;
   std::vector<BannerStrip> banners() const;
+  // The same into `out`, whose memory (and its strings') a caller drawing every frame keeps, so
+  // a steady screen allocates nothing.
+  void cards(std::vector<AdCard>& out) const;
+  void banners(std::vector<BannerStrip>& out) const;
 
   // Pointer events in SDK screen coordinates. Returns true when the ad layer takes the event:
   // any press while a card is shown, or a press on a banner, and the release of such a press.
@@ -184,6 +188,8 @@ class SimulatedAds : public AdSdk {
   bool placeBanner(AdHandle ad, float x, float y);
   AdCard cardOf(AdHandle handle, const Ad& ad) const;
   const Ad* topCard(AdHandle* handle) const;
+  template <class Pick, class Put>
+  std::size_t inShownOrder(Pick pick, Put put) const;
 
   SimulatedAdsConfig config_;
   std::mt19937 rng_;

@@ -49,12 +49,14 @@ void SceneRenderer::addAds(const SimulatedAds& ads, const engine::Camera& cam) {
     return next_.lastItem();
   };
 
-  for (const BannerStrip& b : ads.banners()) {
+  ads.banners(banners_);
+  ads.cards(cards_);
+  for (const BannerStrip& b : banners_) {
     Placement p = place(b.rect);
     box(p, rgba(0x263238), 0);
     next_.appendText(label("Ad banner  \u00b7  ", 22, 0xeceff1, false, p), b.placementId);
   }
-  for (const AdCard& c : ads.cards()) {
+  for (const AdCard& c : cards_) {
     Placement whole = place(c.rect);
     box(whole, rgba(0x101418, 0.92f), 0);
     Placement card = whole;

@@ -31,9 +31,7 @@ class Camera;
 class Engine;
 class Object;
 }  // namespace engine
-namespace platform {
-class SimulatedAds;
-}
+#include "platform/simulated_ads.h"
 
 namespace platform::sdl {
 
@@ -120,6 +118,8 @@ class SceneRenderer {
   DrawList drawn_;                                 // the frame last drawn
   bool drawnAny_ = false;
   TextKey key_;
+  std::vector<BannerStrip> banners_;  // the ad layer's, kept so a steady frame allocates nothing
+  std::vector<AdCard> cards_;
   std::string emoji_;
   std::vector<SDL_Vertex> vertices_;  // reused across shapes
 };
