@@ -102,10 +102,13 @@ class Game:
     def measure(self):
         time.sleep(1.5)
         a = self.dump(); c0, t0 = cpu_seconds(self.p.pid), time.monotonic()
+        # The first dump after a click covers the frame the screen changed on.
+        change = a.get("milliseconds", {}).get("longestWork")
         time.sleep(hold)
         b = self.dump(); c1, t1 = cpu_seconds(self.p.pid), time.monotonic()
         frames = b["frame"] - a["frame"]
         out = {"fps": frames / (t1 - t0), "cpu": (c1 - c0) / frames * 1000}
+        if change is not None: out["change"] = change
         ms = b.get("milliseconds", {})
         for k in ("work", "present"):
             if k in ms: out[k] = ms[k]

@@ -118,8 +118,8 @@ int runFrameLoop(FrameLoopParts p) {
       long counted = static_cast<long>(allocations.count());
       p.dumper.write(
           p.window.renderer(), p.engine, p.renderer.stats(),
-          {work.median(), interval.median(), present.median(), cpu.mean(), presented.mean(),
-           counted,
+          {work.median(), interval.median(), present.median(), work.max(), cpu.mean(),
+           presented.mean(), counted,
            std::string_view(allocationsCounted()) == "none" ? -1
                                                             : static_cast<long>(allocations.max()),
            allocationsCounted()});

@@ -90,6 +90,7 @@ std::string stateDump(engine::Engine& engine, const RenderStats& stats, const Fr
   j["milliseconds"] = {{"work", times.medianWork},
                        {"interval", times.medianInterval},
                        {"present", times.medianPresent},
+                       {"longestWork", times.longestWork},
                        {"cpu", times.meanCpu}};
   j["frames"] = {{"counted", times.frames},
                  {"presentedShare", times.presentedShare},

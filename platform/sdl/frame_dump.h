@@ -36,6 +36,7 @@ struct FrameTimes {
   double medianWork = 0;
   double medianInterval = 0;
   double medianPresent = 0;
+  double longestWork = 0;  // the slowest frame's work, such as the frame a scene changed on
   double meanCpu = 0;
   double presentedShare = 1;  // of the frames, how many were presented
   long frames = 0;            // frames the figures cover

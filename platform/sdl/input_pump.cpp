@@ -143,6 +143,10 @@ void InputPump::onEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.windowID == window_.id()) onWindow(e.window);
       break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      repaint_ = true;  // the renderer lost what it had drawn
+      break;
     case SDL_APP_WILLENTERBACKGROUND:
       if (focused_) engine_.setFocus(focused_ = false);
       break;

@@ -48,8 +48,8 @@ class InputPump {
   void afterStep();
 
   bool quitRequested() const { return quit_; }
-  // Whether the window was shown, uncovered or resized since the last call: its pixels must be
-  // drawn again even if the frame shows nothing new.
+  // Whether the window was shown, uncovered or resized, or the renderer reset, since the last
+  // call: its pixels must be drawn again even if the frame shows nothing new.
   bool takeRepaint() { return std::exchange(repaint_, false); }
   // Where the right click's finger is pinned, if it is (window pixels, origin at the bottom left).
   std::optional<engine::Vec2> pinnedFinger() const;
