@@ -340,14 +340,6 @@ std::string randomHex() {
   return out;
 }
 
-// ".XXXXXXXX.tmp", built in one string: GCC 12 warns falsely (-Wrestrict) on "." + s + ".tmp".
-std::string tempSuffix() {
-  std::string out = ".";
-  out += randomHex();
-  out += ".tmp";
-  return out;
-}
-
 // A file being written under a temporary name, removed unless it was renamed into place, and
 // closed whichever way the save leaves.
 class TempFile {
@@ -367,7 +359,7 @@ class TempFile {
   int create(const std::filesystem::path& target) {
     int err = EEXIST;
     for (int attempt = 0; attempt < kTempNameAttempts && err == EEXIST; ++attempt) {
-      path_ = withSuffix(target, tempSuffix());
+      path_ = withSuffix(target, "." + randomHex() + ".tmp");
       err = fs_.createNew(path_, fd_);
     }
     if (err) {
@@ -380,7 +372,7 @@ class TempFile {
   // Gives the file at `existing` a second name of the same kind beside `target`; one try, EEXIST
   // when the name drawn is taken.
   int createLink(const std::filesystem::path& existing, const std::filesystem::path& target) {
-    path_ = withSuffix(target, tempSuffix());
+    path_ = withSuffix(target, "." + randomHex() + ".tmp");
     int err = fs_.link(existing, path_);
     if (!err) created_ = true;
     return err;
