@@ -203,7 +203,9 @@ void Scene::forEachActiveComponent(const std::function<void(Component&)>& fn) co
 }
 
 void Scene::runUpdates() {
-  std::vector<Component*> active;
+  // The frame's list reuses last frame's storage: a steady frame allocates nothing here.
+  auto& active = updateScratch_;
+  active.clear();
   gatherActive(active);
   for (auto* c : active)
     if (!isBeingDestroyed(c->object()) && c->object().shownInScene() && c->enabled()) c->onUpdate();
