@@ -54,7 +54,6 @@ std::string levelFile(int n) {
   return file;
 }
 
-
 LevelScripts readLevel(int n) {
   const std::string file = levelFile(n);
   std::ifstream in(kAssets / "scenes" / "levels" / file);
