@@ -147,11 +147,11 @@ std::string spliceText(const Json& value, const std::string& name, const Place& 
 
 std::set<std::string> repeatVariables(const Json& node) {
   std::set<std::string> vars;
-  const Json& spec = node["repeat"];
-  if (spec.is_object()) {
-    for (auto& [key, value] : spec.items()) vars.insert(key);
-  } else if (spec.is_array()) {
-    for (const Json& item : spec)
+  const Json& repeat = node["repeat"];
+  if (repeat.is_object()) {
+    for (auto& [key, value] : repeat.items()) vars.insert(key);
+  } else if (repeat.is_array()) {
+    for (const Json& item : repeat)
       if (item.is_object())
         for (auto& [key, value] : item.items()) vars.insert(key);
   }

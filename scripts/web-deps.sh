@@ -54,8 +54,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 step() { echo "== $* ($(date +%T))" >&2; }
 
 fetch() {  # PACKAGE=VERSION -> unpacked source folder, on stdout
-  local spec=$1 name=${1%%=*}
-  (cd "$work/src" && apt-get source -qq --download-only "$spec" >&2 &&
+  local source=$1 name=${1%%=*}
+  (cd "$work/src" && apt-get source -qq --download-only "$source" >&2 &&
      dpkg-source --no-check -x "$(ls "${name}"_*.dsc | head -1)" "$name" >/dev/null)
   echo "$work/src/$name"
 }
@@ -78,7 +78,7 @@ cmake_build() {  # SOURCE_DIR NAME [cmake options...]
 # SDL2_ttf needs the first two.
 step sources
 src=()
-for spec in "${sources[@]}"; do src+=("$(fetch "$spec")"); done
+for source in "${sources[@]}"; do src+=("$(fetch "$source")"); done
 
 text_stack() {
   step zlib
