@@ -1,5 +1,7 @@
 #include "engine/json_depth.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 std::size_t jsonNesting(std::string_view text) {
@@ -23,6 +25,29 @@ std::size_t jsonNesting(std::string_view text) {
     }
   }
   return deepest;
+}
+
+std::optional<std::string> parseNestedJson(std::string_view text, int maxDepth,
+                                           const std::string& label, nlohmann::json& out) {
+  using Json = nlohmann::json;
+  struct TooDeep {};
+  // The parser itself is iterative; the callback only watches the depth.
+  auto watchDepth = [maxDepth](int depth, Json::parse_event_t, Json&) {
+    if (depth > maxDepth) throw TooDeep{};
+    return true;
+  };
+  try {
+    if (jsonNesting(text) <= static_cast<std::size_t>(maxDepth))
+      out = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    else
+      out = Json::parse(text, watchDepth, true, /*ignore_comments=*/true);
+  } catch (const TooDeep&) {
+    return label + ": JSON nested deeper than " + std::to_string(maxDepth) + " levels";
+  } catch (const Json::exception& e) {
+    // Parse errors, and numbers too large for a double (out_of_range).
+    return label + ": malformed JSON: " + e.what();
+  }
+  return std::nullopt;
 }
 
 }  // namespace engine

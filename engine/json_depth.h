@@ -4,6 +4,9 @@
 // the limit.
 
 #include <cstddef>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -12,5 +15,11 @@ namespace engine {
 // skipped. Up to the first syntax fault it counts as the parser does; past one the parser stops
 // anyway. A callback depth the parser reports is never more than this.
 std::size_t jsonNesting(std::string_view text);
+
+// Parses `text` (comments allowed) into `out`, refusing arrays and objects nested deeper than
+// `maxDepth`. Returns what is wrong, after `label`, or nothing. The depth watch runs only when
+// jsonNesting finds the text near the limit.
+std::optional<std::string> parseNestedJson(std::string_view text, int maxDepth,
+                                           const std::string& label, nlohmann::json& out);
 
 }  // namespace engine

@@ -40,21 +40,9 @@ struct Where {
 };
 
 Json parseJson(const std::string& text, const std::string& label) {
-  // The parser itself is iterative; the callback only watches the depth.
-  auto watchDepth = [&label](int depth, Json::parse_event_t, Json&) {
-    if (depth > kMaxJsonDepth)
-      throw LoadFault{label + ": JSON nested deeper than " + std::to_string(kMaxJsonDepth) +
-                      " levels"};
-    return true;
-  };
-  try {
-    if (jsonNesting(text) <= static_cast<std::size_t>(kMaxJsonDepth))
-      return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    return Json::parse(text, watchDepth, true, /*ignore_comments=*/true);
-  } catch (const Json::exception& e) {
-    // Parse errors, and numbers too large for a double (out_of_range).
-    throw LoadFault{label + ": malformed JSON: " + e.what()};
-  }
+  Json root;
+  if (auto error = parseNestedJson(text, kMaxJsonDepth, label, root)) throw LoadFault{*error};
+  return root;
 }
 
 std::string readSceneFile(const std::filesystem::path& path, const std::string& label) {

@@ -20,18 +20,9 @@ Json readFile(const std::filesystem::path& path, const std::string& label) {
   auto read = platform::readRegularFile(path, kMaxSceneFileBytes, bytes);
   if (read.status != platform::FileRead::Status::Ok)
     throw Fault{label + ": " + platform::describe(read, kMaxSceneFileBytes)};
-  auto watchDepth = [&label](int depth, Json::parse_event_t, Json&) {
-    if (depth > kMaxJsonDepth)
-      throw Fault{label + ": JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
-    return true;
-  };
-  try {
-    if (jsonNesting(bytes) <= static_cast<std::size_t>(kMaxJsonDepth))
-      return Json::parse(bytes, nullptr, true, /*ignore_comments=*/true);
-    return Json::parse(bytes, watchDepth, true, /*ignore_comments=*/true);
-  } catch (const Json::exception& e) {
-    throw Fault{label + ": malformed JSON: " + e.what()};
-  }
+  Json file;
+  if (auto error = parseNestedJson(bytes, kMaxJsonDepth, label, file)) throw Fault{*error};
+  return file;
 }
 
 }  // namespace
