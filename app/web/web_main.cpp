@@ -60,6 +60,8 @@ struct WebGame {
   double last = -1;
   int persistedSaves = 0;
   std::string state;  // the last state dump handed to the page
+  // Frames since the page last read the state dump, and how many of them were presented.
+  long frames = 0, presented = 0;
 };
 
 std::unique_ptr<WebGame> game;
@@ -146,7 +148,15 @@ void frame() {
   g.input->afterStep();
   if (const auto& fatal = g.engine->fatalError()) return fail(*fatal);
   persistIfSaved();
-  g.renderer->draw(*g.engine, g.device->viewShake(g.engine->camera().scale()), &g.ads);
+  // As on the desktop, a frame that shows nothing new is neither drawn nor presented: the
+  // canvas keeps its last picture, and a phone's battery is spared the redraw.
+  bool changed =
+      g.renderer->prepare(*g.engine, g.device->viewShake(g.engine->camera().scale()), &g.ads);
+  bool repaint = g.input->takeRepaint();
+  ++g.frames;
+  if (!changed && !repaint) return;
+  ++g.presented;
+  g.renderer->drawPrepared();
   SDL_RenderPresent(g.window->renderer());
 }
 
@@ -157,7 +167,12 @@ extern "C" {
 // The state dump of the latest frame, as JSON text; the page's quillmaze.state() parses it.
 EMSCRIPTEN_KEEPALIVE const char* qm_web_state() {
   if (!game) return failed ? "{\"failed\": true}" : "{\"starting\": true}";
-  game->state = sdl::stateDump(*game->engine, game->renderer->stats(), {}, game->engine->frame());
+  sdl::FrameTimes times;
+  times.frames = game->frames;
+  times.presentedShare = game->frames > 0 ? double(game->presented) / game->frames : 1;
+  game->frames = game->presented = 0;
+  game->state =
+      sdl::stateDump(*game->engine, game->renderer->stats(), times, game->engine->frame());
   return game->state.c_str();
 }
 

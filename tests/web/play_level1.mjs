@@ -108,6 +108,15 @@ try {
   await waitFor('the gift panel closed', (s) => !shown(s, 'DailyGiftPanel'));
   await tap('Home/Play');
   await waitFor('the level menu', (s) => shown(s, 'LevelsMenu'));
+  // A still screen keeps the game stepping but is not drawn again: the canvas keeps its
+  // picture. Each state read covers the frames since the one before.
+  await page.waitForTimeout(500);
+  await state();
+  await page.waitForTimeout(1000);
+  s = await state();
+  if (s.frames.counted < 20) fail(`the page ran only ${s.frames.counted} frames in a second`);
+  if (s.frames.presentedShare >= 0.5)
+    fail(`the still level menu was presented on ${s.frames.presentedShare} of its frames`);
   await tap('L1');
   await waitFor('level 1', (s) => s.scene === 'Game Scene' && shown(s, 'Level1'));
 
