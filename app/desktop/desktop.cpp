@@ -117,8 +117,7 @@ int runDesktop(const Options& options) {
     return fail(*problem);
   loaded = {};
 #ifdef __GLIBC__
-  // The load ran in the loading thread's own malloc arena, which keeps its pages after the
-  // scene it checked is gone; give them back.
+  // The scene only checked is gone, but malloc keeps the pages it had; give them back.
   malloc_trim(0);
 #endif
   window->show();
