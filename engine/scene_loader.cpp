@@ -164,8 +164,8 @@ class Loader : public RefResolver {
 
   // Templates are expanded file by file, before the loader reads the tree; the loader's own
   // faults in what a template made then name that template (see explain).
-  Json expand(const Json& file, const std::string& label, const std::filesystem::path& dir) {
-    auto e = expandTemplates(file, label, dir, &importedTemplates_);
+  Json expand(Json file, const std::string& label, const std::filesystem::path& dir) {
+    auto e = expandTemplates(std::move(file), label, dir, &importedTemplates_);
     if (!e.error.empty()) throw LoadFault{e.error};
     Json tree = std::move(e.tree);
     if (!e.origins.empty()) expansions_.emplace_back(label, std::move(e));
@@ -597,7 +597,7 @@ LoadedScene loadSceneFromText(Engine& engine, const std::string& source, const s
     Json root = parseJson(source, label);
     Loader loader(engine, *scene, baseDir);
     try {
-      loader.loadRoot(loader.expand(root, label, baseDir), Where{&label, ""});
+      loader.loadRoot(loader.expand(std::move(root), label, baseDir), Where{&label, ""});
     } catch (const LoadFault& fault) {
       throw LoadFault{loader.explain(fault.message)};
     }

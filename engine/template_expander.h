@@ -36,8 +36,9 @@ struct ExpandedFile {
 using ImportedTemplateFiles = std::map<std::string, nlohmann::json>;
 
 // `label` names the file in messages; imports are looked up relative to `dir`, and read through
-// `imported` when one is given.
-ExpandedFile expandTemplates(const nlohmann::json& file, const std::string& label,
+// `imported` when one is given. The file is taken whole: what uses no template is moved into
+// the expanded tree, not copied.
+ExpandedFile expandTemplates(nlohmann::json file, const std::string& label,
                              const std::filesystem::path& dir,
                              ImportedTemplateFiles* imported = nullptr);
 

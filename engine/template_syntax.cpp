@@ -69,19 +69,30 @@ void collect(const Json& node, const Place& at, const std::set<std::string>& bou
 
 std::string escapeToken(const std::string& key) {
   std::string out;
+  appendToken(out, key);
+  return out.substr(1);
+}
+
+void appendToken(std::string& pointer, const std::string& key) {
+  pointer += '/';
+  if (key.find_first_of("~/") == std::string::npos) {
+    pointer += key;
+    return;
+  }
   for (char c : key) {
     if (c == '~')
-      out += "~0";
+      pointer += "~0";
     else if (c == '/')
-      out += "~1";
+      pointer += "~1";
     else
-      out += c;
+      pointer += c;
   }
-  return out;
 }
 
 Place Place::at(const std::string& key) const {
-  return {file, pointer + "/" + escapeToken(key)};
+  Place p{file, pointer};
+  appendToken(p.pointer, key);
+  return p;
 }
 Place Place::at(std::size_t index) const {
   return {file, pointer + "/" + std::to_string(index)};

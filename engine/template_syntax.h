@@ -40,6 +40,8 @@ struct Place {
 
 // A key as one token of a JSON pointer ("a/b" is "a~1b").
 std::string escapeToken(const std::string& key);
+// Appends "/" and the escaped `key` to `pointer`.
+void appendToken(std::string& pointer, const std::string& key);
 
 // The keys an instance or a repeat reserves; any other key of an instance overrides the field
 // of the object the template makes.
