@@ -557,6 +557,7 @@ ExpandedFile expandTemplates(nlohmann::json file, const std::string& label,
       out.clear();
     }
     result.tree = std::move(file);
+    result.imports.assign(lib.imported().begin(), lib.imported().end());
     return result;
   } catch (const Fault& f) {
     return {nullptr, f.message, {}};
