@@ -9,8 +9,8 @@
 #include <unordered_map>
 
 #include "engine/engine.h"
-#include "engine/json_depth.h"
 #include "engine/registry.h"
+#include "engine/scene_documents.h"
 #include "engine/template_expander.h"
 #include "engine/template_syntax.h"
 #include "engine/word_layout.h"
@@ -39,28 +39,12 @@ struct Where {
   }
 };
 
-Json parseJson(const std::string& text, const std::string& label) {
-  Json root;
-  if (auto error = parseNestedJson(text, kMaxJsonDepth, label, root)) throw LoadFault{*error};
-  return root;
-}
-
 std::string readSceneFile(const std::filesystem::path& path, const std::string& label) {
   std::string bytes;
   auto read = platform::readRegularFile(path, kMaxSceneFileBytes, bytes);
   if (read.status != platform::FileRead::Status::Ok)
     throw LoadFault{label + ": " + platform::describe(read, kMaxSceneFileBytes)};
   return bytes;
-}
-
-// Why an include names no file under the scenes folder, or empty when it does.
-std::string includeProblem(const std::string& rel) {
-  if (rel.empty()) return "names no file";
-  std::filesystem::path p(rel);
-  if (p.is_absolute()) return "is an absolute path; name a file under the scenes folder";
-  for (const auto& part : p)
-    if (part == "..") return "leaves the scenes folder through \"..\"";
-  return {};
 }
 
 float number(const Json& j, const Where& w) {
@@ -123,7 +107,7 @@ void onlyKeys(const Json& j, const Where& w, std::initializer_list<const char*> 
 struct PendingFields {
   Component* component;
   const ComponentType* type;
-  Json fields;
+  const Json* fields;  // in a tree the load keeps
   Where where;
 };
 
@@ -163,13 +147,14 @@ class Loader : public RefResolver {
   }
 
   // Templates are expanded file by file, before the loader reads the tree; the loader's own
-  // faults in what a template made then name that template (see explain).
-  Json expand(Json file, const std::string& label, const std::filesystem::path& dir) {
-    auto e = expandTemplates(std::move(file), label, dir, &importedTemplates_);
-    if (!e.error.empty()) throw LoadFault{e.error};
-    Json tree = std::move(e.tree);
-    if (!e.origins.empty()) expansions_.emplace_back(label, std::move(e));
-    return tree;
+  // faults in what a template made then name that template (see explain). The tree is the
+  // engine's kept one when the file is as it was; it lives until the load ends.
+  const Json& expand(const std::string& bytes, const std::string& label,
+                     const std::filesystem::path& dir) {
+    auto e = engine_.sceneDocuments().expand(bytes, label, dir, reading_);
+    if (!e.file) throw LoadFault{e.error};
+    if (!e.file->origins.empty()) expansions_.emplace_back(label, e.file);
+    return trees_.emplace_back(std::move(e.file))->tree;
   }
 
   // `message` ("file: /pointer: what"), with the instance that made the object at fault.
@@ -178,7 +163,7 @@ class Loader : public RefResolver {
       std::string head = label + ": ";
       if (message.compare(0, head.size(), head) != 0) continue;
       std::string origin =
-          e.originOf(message.substr(head.size(), message.find(": ", head.size()) - head.size()));
+          e->originOf(message.substr(head.size(), message.find(": ", head.size()) - head.size()));
       if (!origin.empty()) return message + "; " + origin;
     }
     return message;
@@ -311,7 +296,7 @@ class Loader : public RefResolver {
     for (std::size_t i = 0; i < sentence.size(); ++i) {
       std::unique_ptr<Object> o;
       if (sentence[i].entry) {
-        Json entry = *sentence[i].entry;
+        Json& entry = pieces_.emplace_back(*sentence[i].entry);
         entry.erase("text");
         o = build(entry, sentence[i].where, &parent, depth);
       } else {
@@ -340,8 +325,8 @@ class Loader : public RefResolver {
                            std::to_string(kMaxIncludes) + " a scene may have");
     std::filesystem::path path = baseDir_ / rel;
     if (++includeDepth_ > 8) w.fail("includes nested too deep");
-    Json file = expand(parseJson(readSceneFile(path, path.string()), path.string()), path.string(),
-                       path.parent_path());
+    const Json& file =
+        expand(readSceneFile(path, path.string()), path.string(), path.parent_path());
     Where fw{&labels_.emplace_back(path.string()), ""};
     object(file, fw);
     onlyKeys(file, fw, {"object", "solution", "wrong", "notes"});
@@ -488,14 +473,14 @@ class Loader : public RefResolver {
       Component& added = o.addComponent(std::move(c));
       if (j[i].contains("fields")) {
         object(j[i]["fields"], cw.at("fields"));
-        fields_.push_back({&added, type, j[i]["fields"], cw.at("fields")});
+        fields_.push_back({&added, type, &j[i]["fields"], cw.at("fields")});
       }
     }
   }
 
   // Widget bindings and field values name other objects, so they wait until all exist.
   void applyFields(PendingFields& p) {
-    for (auto& [key, value] : p.fields.items()) {
+    for (auto& [key, value] : p.fields->items()) {
       auto it = p.type->fields.find(key);
       if (it == p.type->fields.end())
         p.where.at(key).fail("unknown field \"" + key + "\" of " + p.type->name);
@@ -582,22 +567,34 @@ class Loader : public RefResolver {
   std::vector<PendingRef> refs_;
   int includeDepth_ = 0;
   int includes_ = 0;
-  std::vector<std::pair<std::string, ExpandedFile>> expansions_;  // files that used templates
-  ImportedTemplateFiles importedTemplates_;
+  // The trees read, kept alive for the pending fields that point into them, and those of files
+  // that used templates.
+  std::vector<std::shared_ptr<const ExpandedFile>> trees_;
+  std::vector<std::pair<std::string, std::shared_ptr<const ExpandedFile>>> expansions_;
+  std::deque<Json> pieces_;  // the word pieces built as objects, which pending fields point into
+  SceneDocuments::Reading reading_;
   std::deque<std::string> labels_;  // the names of included files, which places point to
 };
 
 }  // namespace
+
+std::string includeProblem(const std::string& rel) {
+  if (rel.empty()) return "names no file";
+  std::filesystem::path p(rel);
+  if (p.is_absolute()) return "is an absolute path; name a file under the scenes folder";
+  for (const auto& part : p)
+    if (part == "..") return "leaves the scenes folder through \"..\"";
+  return {};
+}
 
 LoadedScene loadSceneFromText(Engine& engine, const std::string& source, const std::string& label,
                               const std::string& sceneName, const std::filesystem::path& baseDir) {
   LoadedScene result;
   auto scene = std::make_unique<Scene>(engine, sceneName);
   try {
-    Json root = parseJson(source, label);
     Loader loader(engine, *scene, baseDir);
     try {
-      loader.loadRoot(loader.expand(std::move(root), label, baseDir), Where{&label, ""});
+      loader.loadRoot(loader.expand(source, label, baseDir), Where{&label, ""});
     } catch (const LoadFault& fault) {
       throw LoadFault{loader.explain(fault.message)};
     }
