@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/engine.h"
@@ -27,15 +28,37 @@ struct LoadFault {
 
 using templates::escapeToken;
 
-// A place in a file, for messages. The file's name is not copied into every place: it lives as
-// long as the load (the loader keeps the names of included files).
+// A place in a file, for messages. The walk passes tens of thousands of places and almost never
+// reports one, so a place is spelled out as a JSON pointer only for a fault: it holds its parent
+// and its last step, and lives no longer than they do. Work kept for later holds a stored()
+// place, spelled out. The file's name is not copied into every place: it lives as long as the
+// load (the loader keeps the names of included files).
 struct Where {
   const std::string* file;
-  std::string pointer;
-  Where at(const std::string& key) const { return {file, pointer + "/" + escapeToken(key)}; }
-  Where at(std::size_t i) const { return {file, pointer + "/" + std::to_string(i)}; }
+  std::string spelled;  // the pointer of a root or a stored place
+  const Where* parent = nullptr;
+  std::string_view key;  // the last step: a key, or else an index
+  std::size_t index = 0;
+  bool isIndex = false;
+
+  static Where root(const std::string* file, std::string pointer = {}) {
+    return {file, std::move(pointer), nullptr, {}, 0, false};
+  }
+  Where at(std::string_view k) const { return {file, {}, this, k, 0, false}; }
+  Where at(std::size_t i) const { return {file, {}, this, {}, i, true}; }
+  std::string pointer() const {
+    if (!parent) return spelled;
+    std::string p = parent->pointer();
+    if (isIndex)
+      (p += '/') += std::to_string(index);
+    else
+      templates::appendToken(p, key);
+    return p;
+  }
+  Where stored() const { return root(file, pointer()); }
   [[noreturn]] void fail(const std::string& what) const {
-    throw LoadFault{*file + ": " + (pointer.empty() ? "/" : pointer) + ": " + what};
+    std::string p = pointer();
+    throw LoadFault{*file + ": " + (p.empty() ? "/" : p) + ": " + what};
   }
 };
 
@@ -274,7 +297,7 @@ class Loader : public RefResolver {
     };
     std::vector<Piece> sentence;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-      Where pw = w.at("pieces").at(i);
+      Where pw = w.at("pieces").at(i).stored();
       if (pieces[i].is_string()) {
         std::istringstream split(pieces[i].get<std::string>());
         for (std::string word; split >> word;) sentence.push_back({word, nullptr, pw});
@@ -327,7 +350,7 @@ class Loader : public RefResolver {
     if (++includeDepth_ > 8) w.fail("includes nested too deep");
     const Json& file =
         expand(readSceneFile(path, path.string()), path.string(), path.parent_path());
-    Where fw{&labels_.emplace_back(path.string()), ""};
+    Where fw = Where::root(&labels_.emplace_back(path.string()));
     object(file, fw);
     onlyKeys(file, fw, {"object", "solution", "wrong", "notes"});
     if (!file.contains("object")) fw.fail("missing \"object\"");
@@ -388,11 +411,11 @@ class Loader : public RefResolver {
 
   void bindingList(const Json& j, const Where& w, std::vector<Binding>& out) {
     if (j.is_string()) {
-      bindings_.push_back({&out, Json::array({j}), w});
+      bindings_.push_back({&out, Json::array({j}), w.stored()});
       return;
     }
     if (!j.is_array()) w.fail("expected a binding such as \"GameControl.AnsTrue\" or a list");
-    bindings_.push_back({&out, j, w});
+    bindings_.push_back({&out, j, w.stored()});
   }
 
   // `b` lives in a heap-allocated object, so the pending bindings may point into it.
@@ -410,7 +433,7 @@ class Loader : public RefResolver {
     object(j, w);
     onlyKeys(j, w, {"text", "placeholder", "maxLength", "confirm"});
     if (!j.contains("text")) w.fail("missing \"text\", the object whose text shows what is typed");
-    refs_.push_back({&f.textObject, text(j["text"], w.at("text")), w.at("text")});
+    refs_.push_back({&f.textObject, text(j["text"], w.at("text")), w.at("text").stored()});
     if (const Json* v = field(j, "confirm")) bindingList(*v, w.at("confirm"), f.confirm);
     if (const Json* v = field(j, "placeholder")) f.placeholder = text(*v, w.at("placeholder"));
     if (j.contains("maxLength")) {
@@ -473,7 +496,7 @@ class Loader : public RefResolver {
       Component& added = o.addComponent(std::move(c));
       if (j[i].contains("fields")) {
         object(j[i]["fields"], cw.at("fields"));
-        fields_.push_back({&added, type, &j[i]["fields"], cw.at("fields")});
+        fields_.push_back({&added, type, &j[i]["fields"], cw.at("fields").stored()});
       }
     }
   }
@@ -594,7 +617,7 @@ LoadedScene loadSceneFromText(Engine& engine, const std::string& source, const s
   try {
     Loader loader(engine, *scene, baseDir);
     try {
-      loader.loadRoot(loader.expand(source, label, baseDir), Where{&label, ""});
+      loader.loadRoot(loader.expand(source, label, baseDir), Where::root(&label));
     } catch (const LoadFault& fault) {
       throw LoadFault{loader.explain(fault.message)};
     }

@@ -73,7 +73,7 @@ std::string escapeToken(const std::string& key) {
   return out.substr(1);
 }
 
-void appendToken(std::string& pointer, const std::string& key) {
+void appendToken(std::string& pointer, std::string_view key) {
   pointer += '/';
   if (key.find_first_of("~/") == std::string::npos) {
     pointer += key;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -41,7 +42,7 @@ struct Place {
 // A key as one token of a JSON pointer ("a/b" is "a~1b").
 std::string escapeToken(const std::string& key);
 // Appends "/" and the escaped `key` to `pointer`.
-void appendToken(std::string& pointer, const std::string& key);
+void appendToken(std::string& pointer, std::string_view key);
 
 // The keys an instance or a repeat reserves; any other key of an instance overrides the field
 // of the object the template makes.
