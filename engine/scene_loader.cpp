@@ -1,5 +1,6 @@
 #include "engine/scene_loader.h"
 
+#include <array>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -127,6 +128,22 @@ void onlyKeys(const Json& j, const Where& w, std::initializer_list<const char*> 
   }
 }
 
+// The values of the object `j` under the keys in `allowed`, by their place in it (null where
+// absent), after refusing the first key that is not allowed as onlyKeys does: one walk of the
+// object where a lookup a key would cost one search each.
+template <std::size_t N>
+std::array<const Json*, N> keysOf(const Json& j, const Where& w,
+                                  const std::array<std::string_view, N>& allowed) {
+  std::array<const Json*, N> found{};
+  for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
+    std::size_t k = 0;
+    while (k < N && key != allowed[k]) ++k;
+    if (k == N) w.at(key).fail("unknown field \"" + key + "\"");
+    found[k] = &value;
+  }
+  return found;
+}
+
 struct PendingFields {
   Component* component;
   const ComponentType* type;
@@ -218,50 +235,69 @@ class Loader : public RefResolver {
     if (depth > kMaxObjectDepth)
       w.fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     if (j.contains("include")) return include(j, w, parent, depth);
-    onlyKeys(
-        j, w,
-        {"name", "tag", "shown", "position", "rotation", "scale", "size", "image", "text", "button",
-         "input", "collider", "music", "musicVolume", "components", "children", "words", "notes"});
-    if (!j.contains("name")) w.fail("missing \"name\"");
-    std::string name = text(j["name"], w.at("name"));
+    enum Key {
+      Name,
+      Tag,
+      Shown,
+      Position,
+      Rotation,
+      Scale,
+      Size,
+      Image,
+      TextKey,
+      ButtonKey,
+      Input,
+      ColliderKey,
+      Music,
+      MusicVolume,
+      Components,
+      Children,
+      Words,
+      Notes
+    };
+    static constexpr std::array<std::string_view, 18> kKeys{
+        "name",  "tag",         "shown",      "position", "rotation", "scale",
+        "size",  "image",       "text",       "button",   "input",    "collider",
+        "music", "musicVolume", "components", "children", "words",    "notes"};
+    const auto f = keysOf(j, w, kKeys);
+    if (!f[Name]) w.fail("missing \"name\"");
+    std::string name = text(*f[Name], w.at("name"));
     if (name.empty() || name.find_first_of("/:") != std::string::npos)
       w.at("name").fail("a name must be non-empty and hold no \"/\" or \":\"");
     auto o = std::make_unique<Object>(scene_, name);
-    if (const Json* v = field(j, "tag")) o->tag = text(*v, w.at("tag"));
-    if (const Json* v = field(j, "shown")) o->setShown(boolean(*v, w.at("shown")));
-    if (const Json* v = field(j, "position"))
-      o->transform.position = vector3(*v, w.at("position"), 0);
-    if (j.contains("rotation")) {
-      const Json& r = j["rotation"];
-      if (r.is_number())
-        o->transform.rotation = Quat::fromEulerDegrees(0, 0, number(r, w.at("rotation")));
+    if (const Json* v = f[Tag]) o->tag = text(*v, w.at("tag"));
+    if (const Json* v = f[Shown]) o->setShown(boolean(*v, w.at("shown")));
+    if (const Json* v = f[Position]) o->transform.position = vector3(*v, w.at("position"), 0);
+    if (const Json* r = f[Rotation]) {
+      if (r->is_number())
+        o->transform.rotation = Quat::fromEulerDegrees(0, 0, number(*r, w.at("rotation")));
       else {
-        Vec3 e = vector3(r, w.at("rotation"), 0);
+        Vec3 e = vector3(*r, w.at("rotation"), 0);
         o->transform.rotation = Quat::fromEulerDegrees(e.x, e.y, e.z);
       }
     }
-    if (const Json* v = field(j, "scale")) o->transform.scale = vector2(*v, w.at("scale"));
-    if (j.contains("size")) {
-      o->size = vector2(j["size"], w.at("size"));
+    if (const Json* v = f[Scale]) o->transform.scale = vector2(*v, w.at("scale"));
+    if (const Json* v = f[Size]) {
+      o->size = vector2(*v, w.at("size"));
       if (o->size.x < 0 || o->size.y < 0) w.at("size").fail("a size cannot be negative");
     }
-    if (const Json* v = field(j, "image")) o->image = image(*v, w.at("image"));
-    if (const Json* v = field(j, "text")) o->text = textElement(*v, w.at("text"));
-    if (const Json* v = field(j, "button")) button(*v, w.at("button"), o->button.emplace());
-    if (const Json* v = field(j, "input")) inputField(*v, w.at("input"), o->input.emplace());
-    if (const Json* v = field(j, "collider")) o->collider = collider(*v, w.at("collider"));
-    if (const Json* v = field(j, "music")) o->setMusic(text(*v, w.at("music")));
-    if (const Json* v = field(j, "musicVolume")) o->musicVolume = number(*v, w.at("musicVolume"));
-    if (const Json* v = field(j, "components")) components(*v, w.at("components"), *o);
+    if (const Json* v = f[Image]) o->image = image(*v, w.at("image"));
+    if (const Json* v = f[TextKey]) o->text = textElement(*v, w.at("text"));
+    if (const Json* v = f[ButtonKey]) button(*v, w.at("button"), o->button.emplace());
+    if (const Json* v = f[Input]) inputField(*v, w.at("input"), o->input.emplace());
+    if (const Json* v = f[ColliderKey]) o->collider = collider(*v, w.at("collider"));
+    if (const Json* v = f[Music]) o->setMusic(text(*v, w.at("music")));
+    if (const Json* v = f[MusicVolume]) o->musicVolume = number(*v, w.at("musicVolume"));
+    if (const Json* v = f[Components]) components(*v, w.at("components"), *o);
     Object* self = o.get();
     (void)parent;
     std::set<std::string> names;
-    if (j.contains("words")) {
-      if (j.contains("text")) w.at("text").fail("an object with \"words\" draws no text itself");
-      words(j["words"], w.at("words"), *self, names, depth + 1);
+    if (f[Words]) {
+      if (f[TextKey]) w.at("text").fail("an object with \"words\" draws no text itself");
+      words(*f[Words], w.at("words"), *self, names, depth + 1);
     }
-    if (j.contains("children")) {
-      const Json& children = j["children"];
+    if (f[Children]) {
+      const Json& children = *f[Children];
       if (!children.is_array()) w.at("children").fail("expected an array");
       for (std::size_t i = 0; i < children.size(); ++i) {
         auto child = build(children[i], w.at("children").at(i), self, depth + 1);
@@ -361,12 +397,14 @@ class Loader : public RefResolver {
 
   ImageElement image(const Json& j, const Where& w) {
     object(j, w);
-    onlyKeys(j, w,
-             {"color", "shape", "radius", "emoji", "outline", "outlineWidth", "blocksPointer"});
+    enum Key { Color, Shape, Radius, Emoji, Outline, OutlineWidth, BlocksPointer };
+    static constexpr std::array<std::string_view, 7> kKeys{
+        "color", "shape", "radius", "emoji", "outline", "outlineWidth", "blocksPointer"};
+    const auto f = keysOf(j, w, kKeys);
     ImageElement im;
-    if (const Json* v = field(j, "color")) im.color = color(*v, w.at("color"));
-    if (j.contains("shape")) {
-      std::string s = text(j["shape"], w.at("shape"));
+    if (const Json* v = f[Color]) im.color = color(*v, w.at("color"));
+    if (const Json* v = f[Shape]) {
+      std::string s = text(*v, w.at("shape"));
       if (s == "rect")
         im.shape = ShapeKind::Rect;
       else if (s == "ellipse")
@@ -376,27 +414,28 @@ class Loader : public RefResolver {
       else
         w.at("shape").fail("expected \"rect\", \"ellipse\" or \"trapezoid\"");
     }
-    if (const Json* v = field(j, "radius")) im.cornerRadius = number(*v, w.at("radius"));
-    if (const Json* v = field(j, "emoji")) im.emoji = text(*v, w.at("emoji"));
-    if (const Json* v = field(j, "outline")) im.outline = color(*v, w.at("outline"));
-    if (j.contains("outlineWidth"))
-      im.outlineWidth = number(j["outlineWidth"], w.at("outlineWidth"));
-    if (j.contains("blocksPointer"))
-      im.blocksPointer = boolean(j["blocksPointer"], w.at("blocksPointer"));
+    if (const Json* v = f[Radius]) im.cornerRadius = number(*v, w.at("radius"));
+    if (const Json* v = f[Emoji]) im.emoji = text(*v, w.at("emoji"));
+    if (const Json* v = f[Outline]) im.outline = color(*v, w.at("outline"));
+    if (const Json* v = f[OutlineWidth]) im.outlineWidth = number(*v, w.at("outlineWidth"));
+    if (const Json* v = f[BlocksPointer]) im.blocksPointer = boolean(*v, w.at("blocksPointer"));
     return im;
   }
 
   TextElement textElement(const Json& j, const Where& w) {
     if (j.is_string()) return TextElement{.text = j.get<std::string>()};
     object(j, w);
-    onlyKeys(j, w, {"text", "size", "color", "align", "bold"});
+    enum Key { TextKey, Size, Color, Align, Bold };
+    static constexpr std::array<std::string_view, 5> kKeys{"text", "size", "color", "align",
+                                                           "bold"};
+    const auto f = keysOf(j, w, kKeys);
     TextElement t;
-    if (const Json* v = field(j, "text")) t.text = text(*v, w.at("text"));
-    if (const Json* v = field(j, "size")) t.fontSize = number(*v, w.at("size"));
-    if (const Json* v = field(j, "color")) t.color = color(*v, w.at("color"));
-    if (const Json* v = field(j, "bold")) t.bold = boolean(*v, w.at("bold"));
-    if (j.contains("align")) {
-      std::string a = text(j["align"], w.at("align"));
+    if (const Json* v = f[TextKey]) t.text = text(*v, w.at("text"));
+    if (const Json* v = f[Size]) t.fontSize = number(*v, w.at("size"));
+    if (const Json* v = f[Color]) t.color = color(*v, w.at("color"));
+    if (const Json* v = f[Bold]) t.bold = boolean(*v, w.at("bold"));
+    if (const Json* v = f[Align]) {
+      std::string a = text(*v, w.at("align"));
       if (a == "left")
         t.align = Align::Left;
       else if (a == "center")
