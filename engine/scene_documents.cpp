@@ -48,7 +48,7 @@ SceneDocuments::Expanded SceneDocuments::expand(const std::string& bytes, const 
 
   nlohmann::json tree;
   if (auto error = parseNestedJson(bytes, kMaxJsonDepth, label, tree)) return {nullptr, *error};
-  auto expanded = expandTemplates(std::move(tree), label, dir, &reading.imported);
+  auto expanded = expandTemplates(std::move(tree), label, dir, &reading.imported, &bytes);
   if (!expanded.error.empty()) return {nullptr, expanded.error};
   auto made = std::make_shared<Kept>();
   made->bytes = bytes;

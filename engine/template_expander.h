@@ -55,9 +55,11 @@ using ImportedTemplateFiles = std::map<std::string, ImportedTemplateFile>;
 
 // `label` names the file in messages; imports are looked up relative to `dir`, and read through
 // `imported` when one is given. The file is taken whole: what uses no template is moved into
-// the expanded tree, not copied.
+// the expanded tree, not copied. `source`, when given, is the text the file was parsed from; a
+// text that writes no instance, repeat or parameter is then not walked at all.
 ExpandedFile expandTemplates(nlohmann::json file, const std::string& label,
                              const std::filesystem::path& dir,
-                             ImportedTemplateFiles* imported = nullptr);
+                             ImportedTemplateFiles* imported = nullptr,
+                             const std::string* source = nullptr);
 
 }  // namespace engine

@@ -101,6 +101,12 @@ std::string Place::str() const {
   return *file + ": " + (pointer.empty() ? "/" : pointer);
 }
 
+bool mayUseTemplates(std::string_view text) {
+  for (std::string_view word : {"\"use\"", "\"repeat\"", "\"param\"", "\\u"})
+    if (text.find(word) != std::string_view::npos) return true;
+  return false;
+}
+
 bool isReservedKey(const std::string& key) {
   return key == "use" || key == "with" || key == "edit" || key == "children" || key == "repeat" ||
          key == "grid" || key == "each" || key == "notes";

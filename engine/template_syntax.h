@@ -44,6 +44,10 @@ std::string escapeToken(const std::string& key);
 // Appends "/" and the escaped `key` to `pointer`.
 void appendToken(std::string& pointer, std::string_view key);
 
+// False when the JSON text `text` cannot hold an instance, a repeat or a parameter reference:
+// no "use", "repeat" or "param" is written in it, nor any \u escape that could spell one.
+bool mayUseTemplates(std::string_view text);
+
 // The keys an instance or a repeat reserves; any other key of an instance overrides the field
 // of the object the template makes.
 bool isReservedKey(const std::string& key);
