@@ -63,8 +63,9 @@ struct Where {
   }
 };
 
-std::string readSceneFile(const std::filesystem::path& path, const std::string& label) {
-  std::string bytes;
+// Into `bytes`, whose storage the next file reuses.
+const std::string& readSceneFile(const std::filesystem::path& path, const std::string& label,
+                                 std::string& bytes) {
   auto read = platform::readRegularFile(path, kMaxSceneFileBytes, bytes);
   if (read.status != platform::FileRead::Status::Ok)
     throw LoadFault{label + ": " + platform::describe(read, kMaxSceneFileBytes)};
@@ -385,7 +386,7 @@ class Loader : public RefResolver {
     std::filesystem::path path = baseDir_ / rel;
     if (++includeDepth_ > 8) w.fail("includes nested too deep");
     const Json& file =
-        expand(readSceneFile(path, path.string()), path.string(), path.parent_path());
+        expand(readSceneFile(path, path.string(), read_), path.string(), path.parent_path());
     Where fw = Where::root(&labels_.emplace_back(path.string()));
     object(file, fw);
     onlyKeys(file, fw, {"object", "solution", "wrong", "notes"});
@@ -635,6 +636,7 @@ class Loader : public RefResolver {
   std::vector<std::pair<std::string, std::shared_ptr<const ExpandedFile>>> expansions_;
   std::deque<Json> pieces_;  // the word pieces built as objects, which pending fields point into
   SceneDocuments::Reading reading_;
+  std::string read_;                // the bytes of the file read last
   std::deque<std::string> labels_;  // the names of included files, which places point to
 };
 

@@ -1,5 +1,7 @@
 #include "engine/template_syntax.h"
 
+#include <string.h>
+
 #include <cmath>
 
 namespace engine::templates {
@@ -102,8 +104,9 @@ std::string Place::str() const {
 }
 
 bool mayUseTemplates(std::string_view text) {
+  // memmem, not string_view::find: find stops at every quote, the first byte of three words.
   for (std::string_view word : {"\"use\"", "\"repeat\"", "\"param\"", "\\u"})
-    if (text.find(word) != std::string_view::npos) return true;
+    if (::memmem(text.data(), text.size(), word.data(), word.size())) return true;
   return false;
 }
 
