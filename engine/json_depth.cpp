@@ -7,6 +7,13 @@
 namespace engine {
 
 std::size_t jsonNesting(std::string_view text) {
+  std::uint32_t written = 0;
+  return jsonNesting(text, {}, written);
+}
+
+std::size_t jsonNesting(std::string_view text, std::span<const std::string_view> words,
+                        std::uint32_t& written) {
+  written = 0;
   // Most of a scene's bytes are inside strings or between brackets; the table and memchr take
   // them in long strides instead of a test a byte.
   static constexpr auto kSpecial = [] {
@@ -33,6 +40,11 @@ std::size_t jsonNesting(std::string_view text) {
         while (run > open + 1 && data[run - 1] == '\\') --run;
         if ((i - run) % 2 == 0) break;
       }
+      if (i < n) {
+        std::string_view content(data + open + 1, i - open - 1);
+        for (std::size_t w = 0; w < words.size() && w < 32; ++w)
+          if (content == words[w]) written |= std::uint32_t{1} << w;
+      }
     } else if (c == '/' && i + 1 < n && data[i + 1] == '/') {
       i = next(i, '\n');
     } else if (c == '/' && i + 1 < n && data[i + 1] == '*') {
@@ -50,6 +62,14 @@ std::size_t jsonNesting(std::string_view text) {
 
 std::optional<std::string> parseNestedJson(std::string_view text, int maxDepth,
                                            const std::string& label, nlohmann::json& out) {
+  std::uint32_t written = 0;
+  return parseNestedJson(text, maxDepth, label, out, {}, written);
+}
+
+std::optional<std::string> parseNestedJson(std::string_view text, int maxDepth,
+                                           const std::string& label, nlohmann::json& out,
+                                           std::span<const std::string_view> words,
+                                           std::uint32_t& written) {
   using Json = nlohmann::json;
   struct TooDeep {};
   // The parser itself is iterative; the callback only watches the depth.
@@ -58,7 +78,7 @@ std::optional<std::string> parseNestedJson(std::string_view text, int maxDepth,
     return true;
   };
   try {
-    if (jsonNesting(text) <= static_cast<std::size_t>(maxDepth))
+    if (jsonNesting(text, words, written) <= static_cast<std::size_t>(maxDepth))
       out = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
     else
       out = Json::parse(text, watchDepth, true, /*ignore_comments=*/true);

@@ -2,6 +2,7 @@
 
 #include "engine/json_depth.h"
 #include "engine/scene_loader.h"
+#include "engine/template_syntax.h"
 #include "platform/read_file.h"
 
 namespace engine {
@@ -47,8 +48,12 @@ SceneDocuments::Expanded SceneDocuments::expand(const std::string& bytes, const 
     return {kept->expanded, ""};
 
   nlohmann::json tree;
-  if (auto error = parseNestedJson(bytes, kMaxJsonDepth, label, tree)) return {nullptr, *error};
-  auto expanded = expandTemplates(std::move(tree), label, dir, &reading.imported, &bytes);
+  std::uint32_t written = 0;
+  if (auto error =
+          parseNestedJson(bytes, kMaxJsonDepth, label, tree, templates::kTemplateKeys, written))
+    return {nullptr, *error};
+  auto expanded = expandTemplates(std::move(tree), label, dir, &reading.imported,
+                                  templates::mayUseTemplates(bytes, written));
   if (!expanded.error.empty()) return {nullptr, expanded.error};
   auto made = std::make_shared<Kept>();
   made->bytes = bytes;

@@ -537,7 +537,7 @@ class Expander {
 
 ExpandedFile expandTemplates(nlohmann::json file, const std::string& label,
                              const std::filesystem::path& dir, ImportedTemplateFiles* imported,
-                             const std::string* source) {
+                             bool walk) {
   using namespace templates;
   if (!file.is_object())
     return {std::move(file), "", {}, {}};  // the loader says what a file must be
@@ -550,7 +550,6 @@ ExpandedFile expandTemplates(nlohmann::json file, const std::string& label,
     Expander expander(lib);
     expander.collectOriginsInto(std::make_shared<const std::string>(label), result.origins);
     std::string in, out;
-    const bool walk = !source || mayUseTemplates(*source);
     for (auto& [key, v] : file.items()) {
       if (!walk) break;
       if (key == "notes" || !v.is_structured()) continue;

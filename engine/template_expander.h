@@ -55,11 +55,10 @@ using ImportedTemplateFiles = std::map<std::string, ImportedTemplateFile>;
 
 // `label` names the file in messages; imports are looked up relative to `dir`, and read through
 // `imported` when one is given. The file is taken whole: what uses no template is moved into
-// the expanded tree, not copied. `source`, when given, is the text the file was parsed from; a
-// text that writes no instance, repeat or parameter is then not walked at all.
+// the expanded tree, not copied. `walk` false says the file holds no instance, repeat or
+// parameter reference (mayUseTemplates), so that it is not walked for them.
 ExpandedFile expandTemplates(nlohmann::json file, const std::string& label,
                              const std::filesystem::path& dir,
-                             ImportedTemplateFiles* imported = nullptr,
-                             const std::string* source = nullptr);
+                             ImportedTemplateFiles* imported = nullptr, bool walk = true);
 
 }  // namespace engine

@@ -1,8 +1,7 @@
 #include "engine/template_syntax.h"
 
-#include <string.h>
-
 #include <cmath>
+#include <cstring>
 
 namespace engine::templates {
 
@@ -103,10 +102,15 @@ std::string Place::str() const {
   return *file + ": " + (pointer.empty() ? "/" : pointer);
 }
 
-bool mayUseTemplates(std::string_view text) {
-  // memmem, not string_view::find: find stops at every quote, the first byte of three words.
-  for (std::string_view word : {"\"use\"", "\"repeat\"", "\"param\"", "\\u"})
-    if (::memmem(text.data(), text.size(), word.data(), word.size())) return true;
+bool mayUseTemplates(std::string_view text, std::uint32_t written) {
+  if (written != 0) return true;
+  // Backslashes are rare in scene text, so memchr takes it in long strides.
+  for (const char* at = text.data(); at < text.data() + text.size(); ++at) {
+    at = static_cast<const char*>(std::memchr(at, '\\', text.data() + text.size() - at));
+    if (!at) return false;
+    if (at + 1 < text.data() + text.size() && at[1] == 'u') return true;
+    ++at;  // the escaped byte: "\\u" is a backslash and a u
+  }
   return false;
 }
 
