@@ -5,8 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "app/headless_game.h"
 #include "engine/save_scheduler.h"
 #include "engine/scene_loader.h"
+#include "platform/read_file.h"
 #include "platform/save_file.h"
 
 namespace {
@@ -46,12 +46,9 @@ void BM_OneObjectFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_OneObjectFrame)->Unit(benchmark::kMicrosecond);
 
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Loading the game scene (its levels included) against parsing the same files as JSON.
+// Loading the game scene (its levels and the templates file they import included) against
+// parsing the same files as JSON, read the way the loader reads them and parsed with comments
+// allowed as it parses them.
 void BM_GameSceneLoad(benchmark::State& state) {
   app::HeadlessGame game{kAssets};
   for (auto _ : state) {
@@ -63,13 +60,37 @@ void BM_GameSceneLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_GameSceneLoad)->Unit(benchmark::kMillisecond);
 
+// The first load of a process: an engine that has read none of the files yet, so every file is
+// parsed and expanded (BM_GameSceneLoad's engine keeps the trees of its earlier loads).
+void BM_GameSceneColdLoad(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto game = std::make_unique<app::HeadlessGame>(kAssets);
+    state.ResumeTiming();
+    auto loaded = engine::loadSceneFromFile(game->engine, kAssets / "scenes" / "game_scene.json",
+                                            "Game Scene");
+    if (!loaded.scene) state.SkipWithError(loaded.error.c_str());
+    benchmark::DoNotOptimize(loaded.scene);
+    loaded.scene.reset();
+    state.PauseTiming();
+    game.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_GameSceneColdLoad)->Unit(benchmark::kMillisecond);
+
 void BM_GameSceneParseOnly(benchmark::State& state) {
-  std::vector<std::filesystem::path> files{kAssets / "scenes" / "game_scene.json"};
+  std::vector<std::filesystem::path> files{kAssets / "scenes" / "game_scene.json",
+                                           kAssets / "scenes" / "templates.json"};
   for (const auto& e : std::filesystem::directory_iterator(kAssets / "scenes" / "levels"))
     if (e.path().extension() == ".json") files.push_back(e.path());
+  std::string bytes;
   for (auto _ : state)
     for (const auto& f : files) {
-      auto j = nlohmann::json::parse(readFile(f));
+      if (platform::readRegularFile(f, engine::kMaxSceneFileBytes, bytes).status !=
+          platform::FileRead::Status::Ok)
+        state.SkipWithError(("cannot read " + f.string()).c_str());
+      auto j = nlohmann::json::parse(bytes, nullptr, true, /*ignore_comments=*/true);
       benchmark::DoNotOptimize(j);
     }
 }

@@ -1,20 +1,53 @@
 #include "engine/json_depth.h"
 
+#include <array>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 namespace engine {
 
 std::size_t jsonNesting(std::string_view text) {
-  std::size_t depth = 0, deepest = 0;
+  std::uint32_t written = 0;
+  return jsonNesting(text, {}, written);
+}
+
+std::size_t jsonNesting(std::string_view text, std::span<const std::string_view> words,
+                        std::uint32_t& written) {
+  written = 0;
+  // Most of a scene's bytes are inside strings or between brackets; the table and memchr take
+  // them in long strides instead of a test a byte.
+  static constexpr auto kSpecial = [] {
+    std::array<bool, 256> t{};
+    for (char c : std::string_view("\"/[]{}")) t[static_cast<unsigned char>(c)] = true;
+    return t;
+  }();
+  const char* const data = text.data();
   const std::size_t n = text.size();
+  auto next = [&](std::size_t from, char c) {
+    const void* at = from < n ? std::memchr(data + from, c, n - from) : nullptr;
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - data) : n;
+  };
+  std::size_t depth = 0, deepest = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    char c = text[i];
+    char c = data[i];
+    if (!kSpecial[static_cast<unsigned char>(c)]) continue;
     if (c == '"') {
-      for (++i; i < n && text[i] != '"'; ++i)
-        if (text[i] == '\\') ++i;
-    } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
-      while (i < n && text[i] != '\n') ++i;
-    } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+      // The string ends at the first quote behind an even run of backslashes: a backslash
+      // escapes the byte after it, and the byte before the run is none.
+      std::size_t open = i;
+      for (i = next(open + 1, '"'); i < n; i = next(i + 1, '"')) {
+        std::size_t run = i;
+        while (run > open + 1 && data[run - 1] == '\\') --run;
+        if ((i - run) % 2 == 0) break;
+      }
+      if (i < n) {
+        std::string_view content(data + open + 1, i - open - 1);
+        for (std::size_t w = 0; w < words.size() && w < 32; ++w)
+          if (content == words[w]) written |= std::uint32_t{1} << w;
+      }
+    } else if (c == '/' && i + 1 < n && data[i + 1] == '/') {
+      i = next(i, '\n');
+    } else if (c == '/' && i + 1 < n && data[i + 1] == '*') {
       auto end = text.find("*/", i + 2);
       if (end == std::string_view::npos) break;
       i = end + 1;
@@ -29,6 +62,14 @@ std::size_t jsonNesting(std::string_view text) {
 
 std::optional<std::string> parseNestedJson(std::string_view text, int maxDepth,
                                            const std::string& label, nlohmann::json& out) {
+  std::uint32_t written = 0;
+  return parseNestedJson(text, maxDepth, label, out, {}, written);
+}
+
+std::optional<std::string> parseNestedJson(std::string_view text, int maxDepth,
+                                           const std::string& label, nlohmann::json& out,
+                                           std::span<const std::string_view> words,
+                                           std::uint32_t& written) {
   using Json = nlohmann::json;
   struct TooDeep {};
   // The parser itself is iterative; the callback only watches the depth.
@@ -37,7 +78,7 @@ std::optional<std::string> parseNestedJson(std::string_view text, int maxDepth,
     return true;
   };
   try {
-    if (jsonNesting(text) <= static_cast<std::size_t>(maxDepth))
+    if (jsonNesting(text, words, written) <= static_cast<std::size_t>(maxDepth))
       out = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
     else
       out = Json::parse(text, watchDepth, true, /*ignore_comments=*/true);

@@ -1,16 +1,18 @@
 #include "engine/scene_loader.h"
 
+#include <array>
 #include <cmath>
 #include <deque>
 #include <limits>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/engine.h"
-#include "engine/json_depth.h"
 #include "engine/registry.h"
+#include "engine/scene_documents.h"
 #include "engine/template_expander.h"
 #include "engine/template_syntax.h"
 #include "engine/word_layout.h"
@@ -27,40 +29,47 @@ struct LoadFault {
 
 using templates::escapeToken;
 
-// A place in a file, for messages. The file's name is not copied into every place: it lives as
-// long as the load (the loader keeps the names of included files).
+// A place in a file, for messages. The walk passes tens of thousands of places and almost never
+// reports one, so a place is spelled out as a JSON pointer only for a fault: it holds its parent
+// and its last step, and lives no longer than they do. Work kept for later holds a stored()
+// place, spelled out. The file's name is not copied into every place: it lives as long as the
+// load (the loader keeps the names of included files).
 struct Where {
   const std::string* file;
-  std::string pointer;
-  Where at(const std::string& key) const { return {file, pointer + "/" + escapeToken(key)}; }
-  Where at(std::size_t i) const { return {file, pointer + "/" + std::to_string(i)}; }
+  std::string spelled;  // the pointer of a root or a stored place
+  const Where* parent = nullptr;
+  std::string_view key;  // the last step: a key, or else an index
+  std::size_t index = 0;
+  bool isIndex = false;
+
+  static Where root(const std::string* file, std::string pointer = {}) {
+    return {file, std::move(pointer), nullptr, {}, 0, false};
+  }
+  Where at(std::string_view k) const { return {file, {}, this, k, 0, false}; }
+  Where at(std::size_t i) const { return {file, {}, this, {}, i, true}; }
+  std::string pointer() const {
+    if (!parent) return spelled;
+    std::string p = parent->pointer();
+    if (isIndex)
+      (p += '/') += std::to_string(index);
+    else
+      templates::appendToken(p, key);
+    return p;
+  }
+  Where stored() const { return root(file, pointer()); }
   [[noreturn]] void fail(const std::string& what) const {
-    throw LoadFault{*file + ": " + (pointer.empty() ? "/" : pointer) + ": " + what};
+    std::string p = pointer();
+    throw LoadFault{*file + ": " + (p.empty() ? "/" : p) + ": " + what};
   }
 };
 
-Json parseJson(const std::string& text, const std::string& label) {
-  Json root;
-  if (auto error = parseNestedJson(text, kMaxJsonDepth, label, root)) throw LoadFault{*error};
-  return root;
-}
-
-std::string readSceneFile(const std::filesystem::path& path, const std::string& label) {
-  std::string bytes;
+// Into `bytes`, whose storage the next file reuses.
+const std::string& readSceneFile(const std::filesystem::path& path, const std::string& label,
+                                 std::string& bytes) {
   auto read = platform::readRegularFile(path, kMaxSceneFileBytes, bytes);
   if (read.status != platform::FileRead::Status::Ok)
     throw LoadFault{label + ": " + platform::describe(read, kMaxSceneFileBytes)};
   return bytes;
-}
-
-// Why an include names no file under the scenes folder, or empty when it does.
-std::string includeProblem(const std::string& rel) {
-  if (rel.empty()) return "names no file";
-  std::filesystem::path p(rel);
-  if (p.is_absolute()) return "is an absolute path; name a file under the scenes folder";
-  for (const auto& part : p)
-    if (part == "..") return "leaves the scenes folder through \"..\"";
-  return {};
 }
 
 float number(const Json& j, const Where& w) {
@@ -120,10 +129,26 @@ void onlyKeys(const Json& j, const Where& w, std::initializer_list<const char*> 
   }
 }
 
+// The values of the object `j` under the keys in `allowed`, by their place in it (null where
+// absent), after refusing the first key that is not allowed as onlyKeys does: one walk of the
+// object where a lookup a key would cost one search each.
+template <std::size_t N>
+std::array<const Json*, N> keysOf(const Json& j, const Where& w,
+                                  const std::array<std::string_view, N>& allowed) {
+  std::array<const Json*, N> found{};
+  for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
+    std::size_t k = 0;
+    while (k < N && key != allowed[k]) ++k;
+    if (k == N) w.at(key).fail("unknown field \"" + key + "\"");
+    found[k] = &value;
+  }
+  return found;
+}
+
 struct PendingFields {
   Component* component;
   const ComponentType* type;
-  Json fields;
+  const Json* fields;  // in a tree the load keeps
   Where where;
 };
 
@@ -163,13 +188,14 @@ class Loader : public RefResolver {
   }
 
   // Templates are expanded file by file, before the loader reads the tree; the loader's own
-  // faults in what a template made then name that template (see explain).
-  Json expand(const Json& file, const std::string& label, const std::filesystem::path& dir) {
-    auto e = expandTemplates(file, label, dir, &importedTemplates_);
-    if (!e.error.empty()) throw LoadFault{e.error};
-    Json tree = std::move(e.tree);
-    if (!e.origins.empty()) expansions_.emplace_back(label, std::move(e));
-    return tree;
+  // faults in what a template made then name that template (see explain). The tree is the
+  // engine's kept one when the file is as it was; it lives until the load ends.
+  const Json& expand(const std::string& bytes, const std::string& label,
+                     const std::filesystem::path& dir) {
+    auto e = engine_.sceneDocuments().expand(bytes, label, dir, reading_);
+    if (!e.file) throw LoadFault{e.error};
+    if (!e.file->origins.empty()) expansions_.emplace_back(label, e.file);
+    return trees_.emplace_back(std::move(e.file))->tree;
   }
 
   // `message` ("file: /pointer: what"), with the instance that made the object at fault.
@@ -178,7 +204,7 @@ class Loader : public RefResolver {
       std::string head = label + ": ";
       if (message.compare(0, head.size(), head) != 0) continue;
       std::string origin =
-          e.originOf(message.substr(head.size(), message.find(": ", head.size()) - head.size()));
+          e->originOf(message.substr(head.size(), message.find(": ", head.size()) - head.size()));
       if (!origin.empty()) return message + "; " + origin;
     }
     return message;
@@ -210,50 +236,69 @@ class Loader : public RefResolver {
     if (depth > kMaxObjectDepth)
       w.fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     if (j.contains("include")) return include(j, w, parent, depth);
-    onlyKeys(
-        j, w,
-        {"name", "tag", "shown", "position", "rotation", "scale", "size", "image", "text", "button",
-         "input", "collider", "music", "musicVolume", "components", "children", "words", "notes"});
-    if (!j.contains("name")) w.fail("missing \"name\"");
-    std::string name = text(j["name"], w.at("name"));
+    enum Key {
+      Name,
+      Tag,
+      Shown,
+      Position,
+      Rotation,
+      Scale,
+      Size,
+      Image,
+      TextKey,
+      ButtonKey,
+      Input,
+      ColliderKey,
+      Music,
+      MusicVolume,
+      Components,
+      Children,
+      Words,
+      Notes
+    };
+    static constexpr std::array<std::string_view, 18> kKeys{
+        "name",  "tag",         "shown",      "position", "rotation", "scale",
+        "size",  "image",       "text",       "button",   "input",    "collider",
+        "music", "musicVolume", "components", "children", "words",    "notes"};
+    const auto f = keysOf(j, w, kKeys);
+    if (!f[Name]) w.fail("missing \"name\"");
+    std::string name = text(*f[Name], w.at("name"));
     if (name.empty() || name.find_first_of("/:") != std::string::npos)
       w.at("name").fail("a name must be non-empty and hold no \"/\" or \":\"");
     auto o = std::make_unique<Object>(scene_, name);
-    if (const Json* v = field(j, "tag")) o->tag = text(*v, w.at("tag"));
-    if (const Json* v = field(j, "shown")) o->setShown(boolean(*v, w.at("shown")));
-    if (const Json* v = field(j, "position"))
-      o->transform.position = vector3(*v, w.at("position"), 0);
-    if (j.contains("rotation")) {
-      const Json& r = j["rotation"];
-      if (r.is_number())
-        o->transform.rotation = Quat::fromEulerDegrees(0, 0, number(r, w.at("rotation")));
+    if (const Json* v = f[Tag]) o->tag = text(*v, w.at("tag"));
+    if (const Json* v = f[Shown]) o->setShown(boolean(*v, w.at("shown")));
+    if (const Json* v = f[Position]) o->transform.position = vector3(*v, w.at("position"), 0);
+    if (const Json* r = f[Rotation]) {
+      if (r->is_number())
+        o->transform.rotation = Quat::fromEulerDegrees(0, 0, number(*r, w.at("rotation")));
       else {
-        Vec3 e = vector3(r, w.at("rotation"), 0);
+        Vec3 e = vector3(*r, w.at("rotation"), 0);
         o->transform.rotation = Quat::fromEulerDegrees(e.x, e.y, e.z);
       }
     }
-    if (const Json* v = field(j, "scale")) o->transform.scale = vector2(*v, w.at("scale"));
-    if (j.contains("size")) {
-      o->size = vector2(j["size"], w.at("size"));
+    if (const Json* v = f[Scale]) o->transform.scale = vector2(*v, w.at("scale"));
+    if (const Json* v = f[Size]) {
+      o->size = vector2(*v, w.at("size"));
       if (o->size.x < 0 || o->size.y < 0) w.at("size").fail("a size cannot be negative");
     }
-    if (const Json* v = field(j, "image")) o->image = image(*v, w.at("image"));
-    if (const Json* v = field(j, "text")) o->text = textElement(*v, w.at("text"));
-    if (const Json* v = field(j, "button")) button(*v, w.at("button"), o->button.emplace());
-    if (const Json* v = field(j, "input")) inputField(*v, w.at("input"), o->input.emplace());
-    if (const Json* v = field(j, "collider")) o->collider = collider(*v, w.at("collider"));
-    if (const Json* v = field(j, "music")) o->setMusic(text(*v, w.at("music")));
-    if (const Json* v = field(j, "musicVolume")) o->musicVolume = number(*v, w.at("musicVolume"));
-    if (const Json* v = field(j, "components")) components(*v, w.at("components"), *o);
+    if (const Json* v = f[Image]) o->image = image(*v, w.at("image"));
+    if (const Json* v = f[TextKey]) o->text = textElement(*v, w.at("text"));
+    if (const Json* v = f[ButtonKey]) button(*v, w.at("button"), o->button.emplace());
+    if (const Json* v = f[Input]) inputField(*v, w.at("input"), o->input.emplace());
+    if (const Json* v = f[ColliderKey]) o->collider = collider(*v, w.at("collider"));
+    if (const Json* v = f[Music]) o->setMusic(text(*v, w.at("music")));
+    if (const Json* v = f[MusicVolume]) o->musicVolume = number(*v, w.at("musicVolume"));
+    if (const Json* v = f[Components]) components(*v, w.at("components"), *o);
     Object* self = o.get();
     (void)parent;
     std::set<std::string> names;
-    if (j.contains("words")) {
-      if (j.contains("text")) w.at("text").fail("an object with \"words\" draws no text itself");
-      words(j["words"], w.at("words"), *self, names, depth + 1);
+    if (f[Words]) {
+      if (f[TextKey]) w.at("text").fail("an object with \"words\" draws no text itself");
+      words(*f[Words], w.at("words"), *self, names, depth + 1);
     }
-    if (j.contains("children")) {
-      const Json& children = j["children"];
+    if (f[Children]) {
+      const Json& children = *f[Children];
       if (!children.is_array()) w.at("children").fail("expected an array");
       for (std::size_t i = 0; i < children.size(); ++i) {
         auto child = build(children[i], w.at("children").at(i), self, depth + 1);
@@ -289,7 +334,7 @@ class Loader : public RefResolver {
     };
     std::vector<Piece> sentence;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-      Where pw = w.at("pieces").at(i);
+      Where pw = w.at("pieces").at(i).stored();
       if (pieces[i].is_string()) {
         std::istringstream split(pieces[i].get<std::string>());
         for (std::string word; split >> word;) sentence.push_back({word, nullptr, pw});
@@ -311,7 +356,7 @@ class Loader : public RefResolver {
     for (std::size_t i = 0; i < sentence.size(); ++i) {
       std::unique_ptr<Object> o;
       if (sentence[i].entry) {
-        Json entry = *sentence[i].entry;
+        Json& entry = pieces_.emplace_back(*sentence[i].entry);
         entry.erase("text");
         o = build(entry, sentence[i].where, &parent, depth);
       } else {
@@ -340,9 +385,9 @@ class Loader : public RefResolver {
                            std::to_string(kMaxIncludes) + " a scene may have");
     std::filesystem::path path = baseDir_ / rel;
     if (++includeDepth_ > 8) w.fail("includes nested too deep");
-    Json file = expand(parseJson(readSceneFile(path, path.string()), path.string()), path.string(),
-                       path.parent_path());
-    Where fw{&labels_.emplace_back(path.string()), ""};
+    const Json& file =
+        expand(readSceneFile(path, path.string(), read_), path.string(), path.parent_path());
+    Where fw = Where::root(&labels_.emplace_back(path.string()));
     object(file, fw);
     onlyKeys(file, fw, {"object", "solution", "wrong", "notes"});
     if (!file.contains("object")) fw.fail("missing \"object\"");
@@ -353,12 +398,14 @@ class Loader : public RefResolver {
 
   ImageElement image(const Json& j, const Where& w) {
     object(j, w);
-    onlyKeys(j, w,
-             {"color", "shape", "radius", "emoji", "outline", "outlineWidth", "blocksPointer"});
+    enum Key { Color, Shape, Radius, Emoji, Outline, OutlineWidth, BlocksPointer };
+    static constexpr std::array<std::string_view, 7> kKeys{
+        "color", "shape", "radius", "emoji", "outline", "outlineWidth", "blocksPointer"};
+    const auto f = keysOf(j, w, kKeys);
     ImageElement im;
-    if (const Json* v = field(j, "color")) im.color = color(*v, w.at("color"));
-    if (j.contains("shape")) {
-      std::string s = text(j["shape"], w.at("shape"));
+    if (const Json* v = f[Color]) im.color = color(*v, w.at("color"));
+    if (const Json* v = f[Shape]) {
+      std::string s = text(*v, w.at("shape"));
       if (s == "rect")
         im.shape = ShapeKind::Rect;
       else if (s == "ellipse")
@@ -368,27 +415,28 @@ class Loader : public RefResolver {
       else
         w.at("shape").fail("expected \"rect\", \"ellipse\" or \"trapezoid\"");
     }
-    if (const Json* v = field(j, "radius")) im.cornerRadius = number(*v, w.at("radius"));
-    if (const Json* v = field(j, "emoji")) im.emoji = text(*v, w.at("emoji"));
-    if (const Json* v = field(j, "outline")) im.outline = color(*v, w.at("outline"));
-    if (j.contains("outlineWidth"))
-      im.outlineWidth = number(j["outlineWidth"], w.at("outlineWidth"));
-    if (j.contains("blocksPointer"))
-      im.blocksPointer = boolean(j["blocksPointer"], w.at("blocksPointer"));
+    if (const Json* v = f[Radius]) im.cornerRadius = number(*v, w.at("radius"));
+    if (const Json* v = f[Emoji]) im.emoji = text(*v, w.at("emoji"));
+    if (const Json* v = f[Outline]) im.outline = color(*v, w.at("outline"));
+    if (const Json* v = f[OutlineWidth]) im.outlineWidth = number(*v, w.at("outlineWidth"));
+    if (const Json* v = f[BlocksPointer]) im.blocksPointer = boolean(*v, w.at("blocksPointer"));
     return im;
   }
 
   TextElement textElement(const Json& j, const Where& w) {
     if (j.is_string()) return TextElement{.text = j.get<std::string>()};
     object(j, w);
-    onlyKeys(j, w, {"text", "size", "color", "align", "bold"});
+    enum Key { TextKey, Size, Color, Align, Bold };
+    static constexpr std::array<std::string_view, 5> kKeys{"text", "size", "color", "align",
+                                                           "bold"};
+    const auto f = keysOf(j, w, kKeys);
     TextElement t;
-    if (const Json* v = field(j, "text")) t.text = text(*v, w.at("text"));
-    if (const Json* v = field(j, "size")) t.fontSize = number(*v, w.at("size"));
-    if (const Json* v = field(j, "color")) t.color = color(*v, w.at("color"));
-    if (const Json* v = field(j, "bold")) t.bold = boolean(*v, w.at("bold"));
-    if (j.contains("align")) {
-      std::string a = text(j["align"], w.at("align"));
+    if (const Json* v = f[TextKey]) t.text = text(*v, w.at("text"));
+    if (const Json* v = f[Size]) t.fontSize = number(*v, w.at("size"));
+    if (const Json* v = f[Color]) t.color = color(*v, w.at("color"));
+    if (const Json* v = f[Bold]) t.bold = boolean(*v, w.at("bold"));
+    if (const Json* v = f[Align]) {
+      std::string a = text(*v, w.at("align"));
       if (a == "left")
         t.align = Align::Left;
       else if (a == "center")
@@ -403,11 +451,11 @@ class Loader : public RefResolver {
 
   void bindingList(const Json& j, const Where& w, std::vector<Binding>& out) {
     if (j.is_string()) {
-      bindings_.push_back({&out, Json::array({j}), w});
+      bindings_.push_back({&out, Json::array({j}), w.stored()});
       return;
     }
     if (!j.is_array()) w.fail("expected a binding such as \"GameControl.AnsTrue\" or a list");
-    bindings_.push_back({&out, j, w});
+    bindings_.push_back({&out, j, w.stored()});
   }
 
   // `b` lives in a heap-allocated object, so the pending bindings may point into it.
@@ -425,7 +473,7 @@ class Loader : public RefResolver {
     object(j, w);
     onlyKeys(j, w, {"text", "placeholder", "maxLength", "confirm"});
     if (!j.contains("text")) w.fail("missing \"text\", the object whose text shows what is typed");
-    refs_.push_back({&f.textObject, text(j["text"], w.at("text")), w.at("text")});
+    refs_.push_back({&f.textObject, text(j["text"], w.at("text")), w.at("text").stored()});
     if (const Json* v = field(j, "confirm")) bindingList(*v, w.at("confirm"), f.confirm);
     if (const Json* v = field(j, "placeholder")) f.placeholder = text(*v, w.at("placeholder"));
     if (j.contains("maxLength")) {
@@ -488,14 +536,14 @@ class Loader : public RefResolver {
       Component& added = o.addComponent(std::move(c));
       if (j[i].contains("fields")) {
         object(j[i]["fields"], cw.at("fields"));
-        fields_.push_back({&added, type, j[i]["fields"], cw.at("fields")});
+        fields_.push_back({&added, type, &j[i]["fields"], cw.at("fields").stored()});
       }
     }
   }
 
   // Widget bindings and field values name other objects, so they wait until all exist.
   void applyFields(PendingFields& p) {
-    for (auto& [key, value] : p.fields.items()) {
+    for (auto& [key, value] : p.fields->items()) {
       auto it = p.type->fields.find(key);
       if (it == p.type->fields.end())
         p.where.at(key).fail("unknown field \"" + key + "\" of " + p.type->name);
@@ -582,22 +630,35 @@ class Loader : public RefResolver {
   std::vector<PendingRef> refs_;
   int includeDepth_ = 0;
   int includes_ = 0;
-  std::vector<std::pair<std::string, ExpandedFile>> expansions_;  // files that used templates
-  ImportedTemplateFiles importedTemplates_;
+  // The trees read, kept alive for the pending fields that point into them, and those of files
+  // that used templates.
+  std::vector<std::shared_ptr<const ExpandedFile>> trees_;
+  std::vector<std::pair<std::string, std::shared_ptr<const ExpandedFile>>> expansions_;
+  std::deque<Json> pieces_;  // the word pieces built as objects, which pending fields point into
+  SceneDocuments::Reading reading_;
+  std::string read_;                // the bytes of the file read last
   std::deque<std::string> labels_;  // the names of included files, which places point to
 };
 
 }  // namespace
+
+std::string includeProblem(const std::string& rel) {
+  if (rel.empty()) return "names no file";
+  std::filesystem::path p(rel);
+  if (p.is_absolute()) return "is an absolute path; name a file under the scenes folder";
+  for (const auto& part : p)
+    if (part == "..") return "leaves the scenes folder through \"..\"";
+  return {};
+}
 
 LoadedScene loadSceneFromText(Engine& engine, const std::string& source, const std::string& label,
                               const std::string& sceneName, const std::filesystem::path& baseDir) {
   LoadedScene result;
   auto scene = std::make_unique<Scene>(engine, sceneName);
   try {
-    Json root = parseJson(source, label);
     Loader loader(engine, *scene, baseDir);
     try {
-      loader.loadRoot(loader.expand(root, label, baseDir), Where{&label, ""});
+      loader.loadRoot(loader.expand(source, label, baseDir), Where::root(&label));
     } catch (const LoadFault& fault) {
       throw LoadFault{loader.explain(fault.message)};
     }

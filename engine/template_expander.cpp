@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "engine/template_library.h"
 #include "engine/template_syntax.h"
@@ -34,8 +35,7 @@ void stripOrigins(Json& j, std::string& pointer,
     }
     for (auto& [key, v] : j.items()) {
       if (!v.is_structured()) continue;
-      pointer += '/';
-      pointer += escapeToken(key);
+      appendToken(pointer, key);
       stripOrigins(v, pointer, out);
       pointer.resize(length);
     }
@@ -133,6 +133,33 @@ class Expander {
  public:
   explicit Expander(const TemplateLibrary& lib) : lib_(lib) {}
 
+  // Outside templates and repeats: expands the owned `node`, written at `in` and standing at
+  // `out` in the expanded tree, where it stands. What uses no template stays where it is,
+  // neither copied nor given a place; only what an instance makes is built anew, and its
+  // origin marks are taken off here, where its place in the expanded tree is known.
+  void expandOwned(Json& node, std::string& in, std::string& out) {
+    if (node.is_array()) return expandOwnedList(node, in, out);
+    if (!node.is_object()) return;
+    if (isParamRef(node) || node.contains("repeat") || node.contains("use")) {
+      Json made = value(node, Place{file_, in}, nullptr);
+      node = std::move(made);
+      stripOrigins(node, out, *origins_);
+      return;
+    }
+    for (auto& [key, v] : node.items()) {
+      if (key == "notes" || !v.is_structured()) continue;
+      Nest nest(in, out, key);
+      expandOwned(v, in, out);
+    }
+  }
+
+  // Where expandOwned puts the marks it takes off: pointer in the expanded tree, instance.
+  void collectOriginsInto(std::shared_ptr<const std::string> file,
+                          std::vector<std::pair<std::string, std::string>>& origins) {
+    file_ = std::move(file);
+    origins_ = &origins;
+  }
+
   // The value `node` written at `at` stands for; `scope` is null outside templates and repeats.
   Json value(const Json& node, const Place& at, const Scope* scope) {
     if (node.is_string()) return scope ? splice(node.get<std::string>(), at, scope) : node;
@@ -165,6 +192,71 @@ class Expander {
   }
 
  private:
+  // One step down from a pair of pointers, cut back when the step's scope ends.
+  class Nest {
+   public:
+    Nest(std::string& in, std::string& out, const std::string& key)
+        : in_(in), out_(out), inLength_(in.size()), outLength_(out.size()) {
+      appendToken(in, key);
+      appendToken(out, key);
+    }
+    Nest(std::string& in, std::string& out, std::size_t inIndex, std::size_t outIndex)
+        : in_(in), out_(out), inLength_(in.size()), outLength_(out.size()) {
+      (in += '/') += std::to_string(inIndex);
+      (out += '/') += std::to_string(outIndex);
+    }
+    Nest(const Nest&) = delete;
+    Nest& operator=(const Nest&) = delete;
+    ~Nest() {
+      in_.resize(inLength_);
+      out_.resize(outLength_);
+    }
+
+   private:
+    std::string& in_;
+    std::string& out_;
+    std::size_t inLength_, outLength_;
+  };
+
+  static bool isInstanceOrRepeat(const Json& e) {
+    return e.is_object() && !isParamRef(e) && (e.contains("repeat") || e.contains("use"));
+  }
+
+  // A list's elements stay where they are until an instance or a repeat makes more or fewer
+  // than one thing; from there on the list is rebuilt, the written elements moved into it.
+  void expandOwnedList(Json& list, std::string& in, std::string& out) {
+    Json rebuilt;
+    bool spliced = false;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      Json& e = list[i];
+      if (isInstanceOrRepeat(e)) {
+        if (!spliced) {
+          spliced = true;
+          rebuilt = Json::array();
+          for (std::size_t k = 0; k < i; ++k) rebuilt.push_back(std::move(list[k]));
+        }
+        Place at{file_, in};
+        at = at.at(i);
+        auto made =
+            e.contains("repeat") ? repeat(e, at, nullptr) : instance(e, at, nullptr, nullptr, "");
+        for (auto& m : made) {
+          const std::size_t length = out.size();
+          (out += '/') += std::to_string(rebuilt.size());
+          stripOrigins(m, out, *origins_);
+          out.resize(length);
+          rebuilt.push_back(std::move(m));
+        }
+        continue;
+      }
+      if (e.is_structured()) {
+        Nest nest(in, out, i, spliced ? rebuilt.size() : i);
+        expandOwned(e, in, out);
+      }
+      if (spliced) rebuilt.push_back(std::move(e));
+    }
+    if (spliced) list = std::move(rebuilt);
+  }
+
   // A number, a boolean, null, or a string outside templates and repeats: value() returns it as
   // it is and can find no fault in it, so it needs no place (most of a scene's values).
   static bool standsForItself(const Json& v, const Scope* scope) {
@@ -436,31 +528,42 @@ class Expander {
 
   const TemplateLibrary& lib_;
   std::vector<std::string> chain_;  // the templates being instanced, outermost first
+  std::shared_ptr<const std::string> file_;
+  std::vector<std::pair<std::string, std::string>>* origins_ = nullptr;
 };
 
 }  // namespace
 }  // namespace templates
 
-ExpandedFile expandTemplates(const nlohmann::json& file, const std::string& label,
-                             const std::filesystem::path& dir, ImportedTemplateFiles* imported) {
+ExpandedFile expandTemplates(nlohmann::json file, const std::string& label,
+                             const std::filesystem::path& dir, ImportedTemplateFiles* imported,
+                             bool walk) {
   using namespace templates;
-  if (!file.is_object()) return {file, "", {}};  // the loader says what a file must be
+  if (!file.is_object())
+    return {std::move(file), "", {}, {}};  // the loader says what a file must be
   try {
     TemplateLibrary lib(imported);
     lib.load(file, label, dir);
+    file.erase("templates");
+    file.erase("import");
+    ExpandedFile result{nullptr, "", {}, {}};
     Expander expander(lib);
-    Json out = Json::object();
-    Place top = Place::of(label);
+    expander.collectOriginsInto(std::make_shared<const std::string>(label), result.origins);
+    std::string in, out;
     for (auto& [key, v] : file.items()) {
-      if (key == "templates" || key == "import") continue;
-      out[key] = key == "notes" ? v : expander.value(v, top.at(key), nullptr);
+      if (!walk) break;
+      if (key == "notes" || !v.is_structured()) continue;
+      appendToken(in, key);
+      appendToken(out, key);
+      expander.expandOwned(v, in, out);
+      in.clear();
+      out.clear();
     }
-    ExpandedFile result{std::move(out), "", {}};
-    std::string pointer;
-    stripOrigins(result.tree, pointer, result.origins);
+    result.tree = std::move(file);
+    result.imports.assign(lib.imported().begin(), lib.imported().end());
     return result;
   } catch (const Fault& f) {
-    return {nullptr, f.message, {}};
+    return {nullptr, f.message, {}, {}};
   }
 }
 

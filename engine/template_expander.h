@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,9 @@ struct ExpandedFile {
   std::string error;    // "file: /pointer: what is wrong; in \"T\" used at file: /pointer"
   // The pointer in `tree` of each object an instance made, and which instance made it.
   std::vector<std::pair<std::string, std::string>> origins;
+  // The canonical paths of the template files read to expand it, its imports' imports
+  // included: what the expanded tree depends on besides the file itself.
+  std::vector<std::string> imports;
 
   // "made by \"T\" used at file: /pointer[; in ...]" for the object at or around `pointer`
   // in the expanded tree, so a fault the loader finds there can name its template; "" for
@@ -31,14 +35,30 @@ struct ExpandedFile {
   std::string originOf(const std::string& pointer) const;
 };
 
-// Imported template files as read, by canonical path. A scene load shares one among all its
-// files, so the file every level imports is read and parsed once a load, not once a level.
-using ImportedTemplateFiles = std::map<std::string, nlohmann::json>;
+namespace templates {
+struct TemplateDef;
+}
+
+// An imported template file as read: its bytes, the tree parsed from them, and the templates
+// defined from it under the name `definedAs` (each definition is checked once, when first read).
+struct ImportedTemplateFile {
+  std::string path;  // as it was read
+  std::shared_ptr<const std::string> bytes;
+  nlohmann::json tree;
+  std::string definedAs;  // empty until its own templates are defined
+  std::vector<std::shared_ptr<const templates::TemplateDef>> defs;
+};
+
+// Imported template files by canonical path. A scene load shares one among all its files, so
+// the file every level imports is read, parsed and checked once a load, not once a level.
+using ImportedTemplateFiles = std::map<std::string, ImportedTemplateFile>;
 
 // `label` names the file in messages; imports are looked up relative to `dir`, and read through
-// `imported` when one is given.
-ExpandedFile expandTemplates(const nlohmann::json& file, const std::string& label,
+// `imported` when one is given. The file is taken whole: what uses no template is moved into
+// the expanded tree, not copied. `walk` false says the file holds no instance, repeat or
+// parameter reference (mayUseTemplates), so that it is not walked for them.
+ExpandedFile expandTemplates(nlohmann::json file, const std::string& label,
                              const std::filesystem::path& dir,
-                             ImportedTemplateFiles* imported = nullptr);
+                             ImportedTemplateFiles* imported = nullptr, bool walk = true);
 
 }  // namespace engine

@@ -15,13 +15,13 @@ namespace {
 }
 
 // Read as scene files are (engine/scene_loader.h): a regular file of bounded size, never blocking.
-Json readFile(const std::filesystem::path& path, const std::string& label) {
-  std::string bytes;
-  auto read = platform::readRegularFile(path, kMaxSceneFileBytes, bytes);
+ImportedTemplateFile readFile(const std::filesystem::path& path, const std::string& label) {
+  auto bytes = std::make_shared<std::string>();
+  auto read = platform::readRegularFile(path, kMaxSceneFileBytes, *bytes);
   if (read.status != platform::FileRead::Status::Ok)
     throw Fault{label + ": " + platform::describe(read, kMaxSceneFileBytes)};
-  Json file;
-  if (auto error = parseNestedJson(bytes, kMaxJsonDepth, label, file)) throw Fault{*error};
+  ImportedTemplateFile file{path.string(), bytes, nullptr, "", {}};
+  if (auto error = parseNestedJson(*bytes, kMaxJsonDepth, label, file.tree)) throw Fault{*error};
   return file;
 }
 
@@ -40,11 +40,11 @@ void TemplateLibrary::load(const Json& file, const std::string& label,
 
 const TemplateDef* TemplateLibrary::find(const std::string& name) const {
   auto it = defs_.find(name);
-  return it == defs_.end() ? nullptr : &it->second;
+  return it == defs_.end() ? nullptr : it->second.get();
 }
 
 void TemplateLibrary::loadFile(const Json& file, const Place& at, const std::filesystem::path& dir,
-                               std::vector<std::string>& importing) {
+                               std::vector<std::string>& importing, ImportedTemplateFile* read) {
   if (!file.is_object()) return;  // the loader says what a file must be
   if (file.contains("import")) {
     const Json& list = file["import"];
@@ -60,7 +60,19 @@ void TemplateLibrary::loadFile(const Json& file, const Place& at, const std::fil
   if (file.contains("templates")) {
     const Json& defs = file["templates"];
     if (!defs.is_object()) fail(at.at("templates"), "expected an object of named templates");
-    for (auto& [name, def] : defs.items()) define(name, def, at.at("templates").at(name));
+    // Definitions are checked on their own, so those checked once under the same name stand;
+    // only the names are checked again, against what this load defined before.
+    if (read && !read->definedAs.empty() && read->definedAs == *at.file) {
+      for (const auto& def : read->defs) add(def);
+      return;
+    }
+    std::vector<std::shared_ptr<const TemplateDef>> made;
+    for (auto& [name, def] : defs.items())
+      made.push_back(define(name, def, at.at("templates").at(name)));
+    if (read) {
+      read->definedAs = *at.file;
+      read->defs = std::move(made);
+    }
   }
 }
 
@@ -80,8 +92,8 @@ void TemplateLibrary::importFile(const Json& entry, const Place& at,
     fail(at, "\"" + path.string() + "\" imports itself");
   if (loaded_.count(key)) return;  // two imports of one file are one
   loaded_.insert(key);
-  Json own;
-  const Json* read = &own;
+  ImportedTemplateFile own;
+  ImportedTemplateFile* read = &own;
   if (imported_) {
     auto it = imported_->find(key);
     if (it == imported_->end()) it = imported_->emplace(key, readFile(path, path.string())).first;
@@ -89,21 +101,29 @@ void TemplateLibrary::importFile(const Json& entry, const Place& at,
   } else {
     own = readFile(path, path.string());
   }
-  const Json& file = *read;
+  const Json& file = read->tree;
   Place fileAt = Place::of(path.string());
   if (!file.is_object()) fail(fileAt, "expected an object with \"templates\"");
   for (auto& [key2, value] : file.items())
     if (key2 != "templates" && key2 != "import" && key2 != "notes")
       fail(fileAt.at(key2), "unknown field \"" + key2 + "\" of a templates file");
   importing.push_back(key);
-  loadFile(file, fileAt, path.parent_path(), importing);
+  loadFile(file, fileAt, path.parent_path(), importing, imported_ ? read : nullptr);
   importing.pop_back();
 }
 
-void TemplateLibrary::define(const std::string& name, const Json& def, const Place& at) {
+void TemplateLibrary::add(std::shared_ptr<const TemplateDef> def) {
+  if (auto it = defs_.find(def->name); it != defs_.end())
+    fail(def->place,
+         "template \"" + def->name + "\" is defined twice; first at " + it->second->place.str());
+  defs_.emplace(def->name, std::move(def));
+}
+
+std::shared_ptr<const TemplateDef> TemplateLibrary::define(const std::string& name, const Json& def,
+                                                           const Place& at) {
   if (name.empty()) fail(at, "a template needs a name");
   if (auto it = defs_.find(name); it != defs_.end())
-    fail(at, "template \"" + name + "\" is defined twice; first at " + it->second.place.str());
+    fail(at, "template \"" + name + "\" is defined twice; first at " + it->second->place.str());
   if (!def.is_object()) fail(at, "expected a template: {\"params\": [...], \"object\": {...}}");
   for (auto& [key, value] : def.items())
     if (key != "params" && key != "defaults" && key != "object" && key != "objects" &&
@@ -150,19 +170,21 @@ void TemplateLibrary::define(const std::string& name, const Json& def, const Pla
       fail(at.at("defaults").at(p),
            "parameter \"" + p + "\" of template \"" + name + "\" is not used");
   t.uses = std::move(refs.uses);
-  defs_.emplace(name, std::move(t));
+  auto made = std::make_shared<const TemplateDef>(std::move(t));
+  defs_.emplace(name, made);
+  return made;
 }
 
 void TemplateLibrary::checkUses() const {
   for (auto& [name, def] : defs_)
-    for (auto& [used, pointer] : def.uses)
+    for (auto& [used, pointer] : def->uses)
       if (!defs_.count(used))
-        fail(Place{def.place.file, pointer},
+        fail(Place{def->place.file, pointer},
              "template \"" + name + "\" uses \"" + used + "\", which is not defined");
   std::set<std::string> done;
   for (auto& [name, def] : defs_) {
     std::vector<std::string> stack;
-    checkCycles(def, stack, done);
+    checkCycles(*def, stack, done);
   }
 }
 
@@ -178,7 +200,7 @@ void TemplateLibrary::checkCycles(const TemplateDef& def, std::vector<std::strin
       fail(Place{def.place.file, pointer},
            "template \"" + used + "\" uses itself (" + chain + used + ")");
     }
-    checkCycles(defs_.at(used), stack, done);
+    checkCycles(*defs_.at(used), stack, done);
   }
   stack.pop_back();
   done.insert(def.name);

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,18 +47,24 @@ class TemplateLibrary {
 
   // nullptr when no template of that name was read.
   const TemplateDef* find(const std::string& name) const;
+  // The canonical paths of the files imported so far, each once.
+  const std::set<std::string>& imported() const { return loaded_; }
 
  private:
+  // `read`, when given, is the imported file `file` came from; its templates are defined from
+  // it once and taken as they are after that.
   void loadFile(const Json& file, const Place& at, const std::filesystem::path& dir,
-                std::vector<std::string>& importing);
+                std::vector<std::string>& importing, ImportedTemplateFile* read = nullptr);
   void importFile(const Json& entry, const Place& at, const std::filesystem::path& dir,
                   std::vector<std::string>& importing);
-  void define(const std::string& name, const Json& def, const Place& at);
+  std::shared_ptr<const TemplateDef> define(const std::string& name, const Json& def,
+                                            const Place& at);
+  void add(std::shared_ptr<const TemplateDef> def);
   void checkUses() const;
   void checkCycles(const TemplateDef& def, std::vector<std::string>& stack,
                    std::set<std::string>& done) const;
 
-  std::map<std::string, TemplateDef> defs_;
+  std::map<std::string, std::shared_ptr<const TemplateDef>> defs_;
   std::set<std::string> loaded_;  // canonical paths of imported files, read once each
   ImportedTemplateFiles* imported_;
 };

@@ -1,6 +1,7 @@
 #include "engine/template_syntax.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace engine::templates {
 
@@ -69,25 +70,48 @@ void collect(const Json& node, const Place& at, const std::set<std::string>& bou
 
 std::string escapeToken(const std::string& key) {
   std::string out;
+  appendToken(out, key);
+  return out.substr(1);
+}
+
+void appendToken(std::string& pointer, std::string_view key) {
+  pointer += '/';
+  if (key.find_first_of("~/") == std::string::npos) {
+    pointer += key;
+    return;
+  }
   for (char c : key) {
     if (c == '~')
-      out += "~0";
+      pointer += "~0";
     else if (c == '/')
-      out += "~1";
+      pointer += "~1";
     else
-      out += c;
+      pointer += c;
   }
-  return out;
 }
 
 Place Place::at(const std::string& key) const {
-  return {file, pointer + "/" + escapeToken(key)};
+  Place p{file, pointer};
+  appendToken(p.pointer, key);
+  return p;
 }
 Place Place::at(std::size_t index) const {
   return {file, pointer + "/" + std::to_string(index)};
 }
 std::string Place::str() const {
   return *file + ": " + (pointer.empty() ? "/" : pointer);
+}
+
+bool mayUseTemplates(std::string_view text, std::uint32_t written) {
+  if (written != 0) return true;
+  // Backslashes are rare in scene text, so memchr takes it in long strides.
+  for (const char* at = text.data(); at < text.data() + text.size(); ++at) {
+    at = static_cast<const char*>(std::memchr(at, '\\', text.data() + text.size() - at));
+    if (!at) return false;
+    if (at + 1 < text.data() + text.size() && at[1] == 'u') return true;
+    ++at;  // the escaped byte: "\\u" is a backslash and a u
+  }
+  return false;
 }
 
 bool isReservedKey(const std::string& key) {

@@ -7,10 +7,12 @@
 // string splices parameters in by name: "L{n}", "MenuScript.Level{n}"; "{{" and "}}" are
 // literal braces; {"sum": [...]} adds numbers. Outside them, strings are taken as written.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -40,6 +42,15 @@ struct Place {
 
 // A key as one token of a JSON pointer ("a/b" is "a~1b").
 std::string escapeToken(const std::string& key);
+// Appends "/" and the escaped `key` to `pointer`.
+void appendToken(std::string& pointer, std::string_view key);
+
+// The keys that make an instance, a repeat and a parameter reference.
+inline constexpr std::string_view kTemplateKeys[] = {"use", "repeat", "param"};
+// False when the JSON text `text` cannot hold an instance, a repeat or a parameter reference:
+// `written` (jsonNesting's, for kTemplateKeys) found none of their keys, and no \u escape in
+// it could spell one.
+bool mayUseTemplates(std::string_view text, std::uint32_t written);
 
 // The keys an instance or a repeat reserves; any other key of an instance overrides the field
 // of the object the template makes.

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <system_error>
 
@@ -33,29 +35,39 @@ FileRead readRegularFile(const std::filesystem::path& file, std::size_t maxBytes
   struct stat st {};
   if (::fstat(fd.get(), &st) < 0) return failed(errno);
   if (!S_ISREG(st.st_mode)) return {FileRead::Status::NotRegular, 0};
-  // Reads by chunks up to one byte past the cap rather than trusting the size, which can change
-  // between the stat and the reads.
-  constexpr std::size_t kChunk = 64 * 1024;
-  std::size_t have = 0;
-  for (;;) {
-    std::size_t room = maxBytes - have;
-    std::size_t want = room < kChunk ? room + 1 : kChunk;
-    bytes.resize(have + want);
-    ssize_t n = ::read(fd.get(), bytes.data() + have, want);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      bytes.clear();
-      return {FileRead::Status::Failed, err};
-    }
-    have += static_cast<std::size_t>(n);
-    if (have > maxBytes) {
-      bytes.clear();
-      return {FileRead::Status::TooLarge, 0};
-    }
-    if (n == 0) break;
-  }
+  // The stat's size is only a first guess at the buffer: the file can grow or shrink between the
+  // stat and the reads, and the cap holds for what is read, not for what the stat said. One
+  // read of the guessed size plus a byte takes a file that stayed as it was; the rest (a file
+  // that grew, or one whose stat says 0) comes in chunks, read to the side so the buffer is not
+  // grown ahead of data that may never come, up to one byte past the cap.
+  auto readSome = [&](char* into, std::size_t want) {
+    ssize_t n;
+    do n = ::read(fd.get(), into, want);
+    while (n < 0 && errno == EINTR);
+    return n;
+  };
+  std::size_t guess = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  bytes.resize(std::min(guess, maxBytes) + 1);
+  ssize_t n = readSome(bytes.data(), bytes.size());
+  std::size_t have = n > 0 ? static_cast<std::size_t>(n) : 0;
   bytes.resize(have);
+  std::array<char, 16 * 1024> chunk;
+  while (n > 0 && have <= maxBytes) {
+    n = readSome(chunk.data(), std::min(maxBytes - have + 1, chunk.size()));
+    if (n > 0) {
+      bytes.append(chunk.data(), static_cast<std::size_t>(n));
+      have += static_cast<std::size_t>(n);
+    }
+  }
+  if (n < 0) {
+    int err = errno;
+    bytes.clear();
+    return {FileRead::Status::Failed, err};
+  }
+  if (have > maxBytes) {
+    bytes.clear();
+    return {FileRead::Status::TooLarge, 0};
+  }
   return {};
 }
 

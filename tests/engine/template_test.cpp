@@ -130,6 +130,36 @@ TEST(Templates, TheLoaderSeesTheExpandedSceneAndItsBindings) {
   EXPECT_EQ(bad.error, "t.json: /objects/0/use: unknown template \"nope\"");
 }
 
+// A file that writes no template key is not walked for instances, so a key spelled with escapes
+// must still be found: each pair loads alike, to the same objects or to the same fault.
+TEST(Templates, TemplateKeysAreFoundHoweverTheyAreWritten) {
+  const std::pair<const char*, const char*> spellings[] = {
+      {R"({"use": "button", "with": {"n": 3, "x": 0, "y": 0}})",
+       R"({"\u0075se": "button", "with": {"n": 3, "x": 0, "y": 0}})"},
+      {R"({"repeat": {"n": [1, 2]}, "use": "button", "with": {"x": 0, "y": 0}})",
+       R"({"re\u0070eat": {"n": [1, 2]}, "us\u0065": "button", "with": {"x": 0, "y": 0}})"},
+      {R"({"name": "A", "position": [{"param": "x"}, 0]})",
+       R"({"name": "A", "position": [{"p\u0061ram": "x"}, 0]})"},
+  };
+  // The templates are imported, so the scene's own text writes no template key but the object's.
+  auto dir = std::filesystem::temp_directory_path() / "qm_template_keys";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "lib.json") << std::string("{") + kTemplates + "}";
+  app::HeadlessGame game;
+  auto outcome = [&](const char* object) {
+    auto loaded = engine::loadSceneFromText(
+        game.engine, std::string(R"({"import": "lib.json", "objects": [)") + object + "]}",
+        "t.json", "T", dir);
+    if (!loaded.scene) return loaded.error;
+    std::string names;
+    loaded.scene->forEachObject([&](engine::Object& o) { names += o.path() + " "; });
+    return names;
+  };
+  for (const auto& [plain, escaped] : spellings)
+    EXPECT_EQ(outcome(escaped), outcome(plain)) << plain;
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Templates, LoaderFaultsInWhatATemplateMadeNameTheInstance) {
   app::HeadlessGame game;
   auto bad = engine::loadSceneFromText(game.engine, scene(R"([
