@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -59,25 +58,6 @@ void BM_GameSceneLoad(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GameSceneLoad)->Unit(benchmark::kMillisecond);
-
-// The first load of a process: an engine that has read none of the files yet, so every file is
-// parsed and expanded (BM_GameSceneLoad's engine keeps the trees of its earlier loads).
-void BM_GameSceneColdLoad(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto game = std::make_unique<app::HeadlessGame>(kAssets);
-    state.ResumeTiming();
-    auto loaded = engine::loadSceneFromFile(game->engine, kAssets / "scenes" / "game_scene.json",
-                                            "Game Scene");
-    if (!loaded.scene) state.SkipWithError(loaded.error.c_str());
-    benchmark::DoNotOptimize(loaded.scene);
-    loaded.scene.reset();
-    state.PauseTiming();
-    game.reset();
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(BM_GameSceneColdLoad)->Unit(benchmark::kMillisecond);
 
 void BM_GameSceneParseOnly(benchmark::State& state) {
   std::vector<std::filesystem::path> files{kAssets / "scenes" / "game_scene.json",

@@ -6,24 +6,9 @@
 
 namespace engine {
 
-namespace {
-
-// The browser page runs on one thread: there a scene's files are read when it loads.
-#ifdef __EMSCRIPTEN__
-constexpr bool kPrepareAhead = false;
-#else
-constexpr bool kPrepareAhead = true;
-#endif
-
-}  // namespace
-
 Engine::Engine(const Registry& registry, Store& store, platform::Device& device,
                platform::AudioOutput& audio)
-    : registry_(registry),
-      store_(store),
-      device_(device),
-      audio_(audio),
-      documents_(kPrepareAhead) {}
+    : registry_(registry), store_(store), device_(device), audio_(audio) {}
 
 Engine::~Engine() {
   if (scene_) {
@@ -40,20 +25,11 @@ void Engine::addScene(const std::string& name, std::filesystem::path file) {
 std::optional<std::string> Engine::loadScene(const std::string& name) {
   auto it = sceneFiles_.find(name);
   if (it == sceneFiles_.end()) return "no scene is named \"" + name + "\"";
-  auto error = loadSceneFile(it->second, name);
-  if (!error) {
-    std::vector<std::filesystem::path> others;
-    for (const auto& [other, file] : sceneFiles_)
-      if (other != name) others.push_back(file);
-    documents_.prepare(std::move(others));
-  }
-  return error;
+  return loadSceneFile(it->second, name);
 }
 
 std::optional<std::string> Engine::loadSceneFile(const std::filesystem::path& file,
                                                  const std::string& name) {
-  // What the worker is making is what this load reads; it is let finish rather than made twice.
-  documents_.waitForPreparation();
   auto loaded = loadSceneFromFile(*this, file, name);
   if (!loaded.scene) return loaded.error;
   replaceScene(std::move(loaded.scene));

@@ -25,7 +25,6 @@
 #include "engine/input.h"
 #include "engine/registry.h"
 #include "engine/scene.h"
-#include "engine/scene_documents.h"
 #include "engine/services.h"
 #include "engine/store.h"
 #include "engine/system.h"
@@ -45,9 +44,7 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // Scene names to files: "Game Scene" -> assets/scenes/game_scene.json, say. Once a scene is
-  // loaded by name, the files of the other named scenes are read and expanded on a thread of
-  // their own (see scene_documents.h), so that loading one of them later builds objects only.
+  // Scene names to files: "Game Scene" -> assets/scenes/game_scene.json, say.
   void addScene(const std::string& name, std::filesystem::path file);
 
   // Loads a scene now, replacing the current one. Only between frames (at start, or from a
@@ -77,8 +74,6 @@ class Engine {
   platform::AudioOutput& audio() const { return audio_; }
   Services& services() { return services_; }
   const Registry& registry() const { return registry_; }
-  // The scene files read and expanded so far, which loads take again while they are unchanged.
-  SceneDocuments& sceneDocuments() { return documents_; }
   UiRouter& ui() { return ui_; }
 
   float deltaTime() const { return dt_; }
@@ -111,7 +106,6 @@ class Engine {
   Services services_;
   UiRouter ui_;
   std::map<std::string, std::filesystem::path> sceneFiles_;
-  SceneDocuments documents_;
   std::unique_ptr<Scene> scene_;
   std::optional<std::string> pendingLoad_;
   std::optional<std::string> fatal_;

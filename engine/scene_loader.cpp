@@ -11,8 +11,8 @@
 #include <unordered_map>
 
 #include "engine/engine.h"
+#include "engine/json_depth.h"
 #include "engine/registry.h"
-#include "engine/scene_documents.h"
 #include "engine/template_expander.h"
 #include "engine/template_syntax.h"
 #include "engine/word_layout.h"
@@ -28,6 +28,16 @@ struct LoadFault {
 };
 
 using templates::escapeToken;
+
+// Why an include names no file under the scenes folder, or empty when it does.
+std::string includeProblem(const std::string& rel) {
+  if (rel.empty()) return "names no file";
+  std::filesystem::path p(rel);
+  if (p.is_absolute()) return "is an absolute path; name a file under the scenes folder";
+  for (const auto& part : p)
+    if (part == "..") return "leaves the scenes folder through \"..\"";
+  return {};
+}
 
 // A place in a file, for messages. The walk passes tens of thousands of places and almost never
 // reports one, so a place is spelled out as a JSON pointer only for a fault: it holds its parent
@@ -188,14 +198,20 @@ class Loader : public RefResolver {
   }
 
   // Templates are expanded file by file, before the loader reads the tree; the loader's own
-  // faults in what a template made then name that template (see explain). The tree is the
-  // engine's kept one when the file is as it was; it lives until the load ends.
+  // faults in what a template made then name that template (see explain). The tree lives until
+  // the load ends.
   const Json& expand(const std::string& bytes, const std::string& label,
                      const std::filesystem::path& dir) {
-    auto e = engine_.sceneDocuments().expand(bytes, label, dir, reading_);
-    if (!e.file) throw LoadFault{e.error};
-    if (!e.file->origins.empty()) expansions_.emplace_back(label, e.file);
-    return trees_.emplace_back(std::move(e.file))->tree;
+    Json tree;
+    std::uint32_t written = 0;
+    if (auto error =
+            parseNestedJson(bytes, kMaxJsonDepth, label, tree, templates::kTemplateKeys, written))
+      throw LoadFault{*error};
+    auto file = std::make_shared<const ExpandedFile>(expandTemplates(
+        std::move(tree), label, dir, &imported_, templates::mayUseTemplates(bytes, written)));
+    if (!file->error.empty()) throw LoadFault{file->error};
+    if (!file->origins.empty()) expansions_.emplace_back(label, file);
+    return trees_.emplace_back(std::move(file))->tree;
   }
 
   // `message` ("file: /pointer: what"), with the instance that made the object at fault.
@@ -635,21 +651,12 @@ class Loader : public RefResolver {
   std::vector<std::shared_ptr<const ExpandedFile>> trees_;
   std::vector<std::pair<std::string, std::shared_ptr<const ExpandedFile>>> expansions_;
   std::deque<Json> pieces_;  // the word pieces built as objects, which pending fields point into
-  SceneDocuments::Reading reading_;
+  ImportedTemplateFiles imported_;  // the template files this load's files imported, read once
   std::string read_;                // the bytes of the file read last
   std::deque<std::string> labels_;  // the names of included files, which places point to
 };
 
 }  // namespace
-
-std::string includeProblem(const std::string& rel) {
-  if (rel.empty()) return "names no file";
-  std::filesystem::path p(rel);
-  if (p.is_absolute()) return "is an absolute path; name a file under the scenes folder";
-  for (const auto& part : p)
-    if (part == "..") return "leaves the scenes folder through \"..\"";
-  return {};
-}
 
 LoadedScene loadSceneFromText(Engine& engine, const std::string& source, const std::string& label,
                               const std::string& sceneName, const std::filesystem::path& baseDir) {

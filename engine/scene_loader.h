@@ -34,10 +34,6 @@ struct LoadedScene {
   std::string error;             // "file: /objects/3/name: what is wrong"
 };
 
-// Why an include's file name names no file under the scenes folder (it is empty, absolute, or
-// goes up through ".."), or empty when it does.
-std::string includeProblem(const std::string& rel);
-
 LoadedScene loadSceneFromFile(Engine& engine, const std::filesystem::path& file,
                               const std::string& sceneName);
 // `label` names the text in messages; includes are looked up relative to `baseDir`.
