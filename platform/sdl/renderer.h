@@ -22,6 +22,7 @@
 #include "engine/math.h"
 #include "platform/sdl/draw_list.h"
 #include "platform/sdl/fonts.h"
+#include "platform/sdl/occlusion.h"
 #include "platform/sdl/shape_geometry.h"
 #include "platform/sdl/sprite_cache.h"
 #include "platform/sdl/text_cache.h"
@@ -96,8 +97,22 @@ class SceneRenderer {
   // The ad layer (ad_layer.cpp): cards and banners in the SDK's screen coordinates.
   void addAds(const platform::SimulatedAds& ads, const engine::Camera& camera);
 
+  // How an item of the prepared frame is drawn.
+  struct Planned {
+    Box bounds;           // on the canvas; empty when wholly off it
+    bool hidden = false;  // under a later opaque part, or taken into what it lies over
+    bool split = false;   // an opaque rectangle drawn only in pieces_[piecesBegin, piecesEnd)
+    int piecesBegin = 0, piecesEnd = 0;
+  };
+  // Fills work_ and planned_ for the items from `first`, and holes_ with the canvas's opaque
+  // parts.
+  void plan(int first);
+  Box boundsOnCanvas(const DrawItem& d, const Box& canvas);
+  bool spriteSize(const DrawItem& d, float& w, float& h);
+  bool textPlace(const DrawItem& d, SDL_FRect& at);  // leaves the item's key in key_
   // Each returns the area it drew within the canvas, in pixels.
-  float drawShape(const DrawItem& d);
+  float drawPieces(int begin, int end, SDL_Color color);
+  float drawShape(const DrawItem& d, const Planned& how);
   float drawSprite(const DrawItem& d);
   float drawText(const DrawItem& d);
   float drawQuad(const DrawItem& d);
@@ -122,6 +137,15 @@ class SceneRenderer {
   std::vector<AdCard> cards_;
   std::string emoji_;
   std::vector<SDL_Vertex> vertices_;  // reused across shapes
+  // The frame's plan, kept so a steady frame allocates nothing.
+  std::vector<DrawItem> work_;  // the prepared items, some in the colours of a layer left out
+  std::vector<Planned> planned_;
+  std::vector<Box> holes_;      // the opaque parts of the items planned so far (top down)
+  std::vector<Box> holeCells_;  // the same, on pixel edges
+  std::vector<Box> pieces_, scratch_, overlapping_;
+  std::vector<int> taken_;
+  std::vector<SDL_Vertex> pieceVertices_;
+  std::vector<int> pieceIndices_;
 };
 
 }  // namespace platform::sdl
