@@ -49,12 +49,16 @@ inline float shapeReach(const DrawItem& d) {
 
 // A rectangle inside a shape or quad, unturned, over which its fill is whole (neither its
 // feathered edge nor its rounded corners reach in), or an empty box. Pixels whose centres lie on
-// its edge are inside by half a pixel more, so nothing cut along it can leave a seam.
+// its edge are inside by more than a pixel, so nothing cut along it can leave a seam.
 inline Box insideBox(const DrawItem& d) {
   if (d.angle != 0) return {};
-  if (d.kind == DrawItem::Kind::Quad) return boundsOf(d.x, d.y, d.width - 1, d.height - 1, 0);
+  // A margin of a pixel and a half: rasterisers that round vertices to a coarse grid (SDL's own
+  // software one does) may leave a pixel just inside an edge unfilled.
+  constexpr float kMargin = 1.5f;
+  if (d.kind == DrawItem::Kind::Quad)
+    return boundsOf(d.x, d.y, d.width - 2 * kMargin, d.height - 2 * kMargin, 0);
   if (d.kind != DrawItem::Kind::Shape) return {};
-  float hw = d.width / 2, hh = d.height / 2, inset = 1;  // the feather and the margin
+  float hw = d.width / 2, hh = d.height / 2, inset = 0.5f + kMargin;  // and the feather
   if (d.shape == engine::ShapeKind::Rect) {
     float r = std::isfinite(d.radius) ? std::clamp(d.radius, 0.0f, std::min(hw, hh)) : 0;
     // The square's corner on the arc at 45 degrees; the arc's chords sag by far less than the
