@@ -10,7 +10,10 @@
 //
 // A frame is prepared first, as a list of drawing commands (draw_list.h), then drawn: the frame
 // loop draws and presents only a frame whose list differs from the one last drawn. Nothing under
-// an opaque layer that covers the whole canvas is drawn, nor anything wholly off the canvas.
+// an opaque layer that covers the whole canvas is drawn, nor anything wholly off the canvas or
+// wholly under an opaque part of a later item (occlusion.h); an opaque rectangle (a background,
+// a bar) is drawn only in the strips that later opaque parts leave uncovered, and a see-through
+// shape laid exactly over an opaque one is taken into the colours of what it covers.
 
 #include <SDL2/SDL_render.h>
 
@@ -43,9 +46,10 @@ struct RenderStats {
   int objectsDrawn = 0;     // shown objects with something to draw, hidden or not
   std::size_t textsCached = 0;
   int itemsDrawn = 0;   // drawing commands drawn
-  int itemsHidden = 0;  // under an opaque layer over the whole canvas, or off it: not drawn
-  // The area drawn (each command's bounds within the canvas, the canvas fill included) over
-  // the canvas's area: 1 is every pixel drawn once.
+  int itemsHidden = 0;  // off the canvas, under a later opaque part or taken in: not drawn
+  // The area drawn within the canvas (shapes' triangles, texture rectangles, the pieces of
+  // opaque rectangles and of the canvas fill) over the canvas's area: 1 is every pixel drawn
+  // once.
   double overdraw = 0;
 };
 
