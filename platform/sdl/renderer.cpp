@@ -39,6 +39,15 @@ engine::Vec2 rotated(engine::Vec2 v, float angle) {
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
+// Smooth scaling only where it has anything to smooth: a texture drawn unturned at its own size
+// on whole pixels samples each texel at its centre, where the nearest texel is what smoothing
+// gives too, and costs a software rasteriser far less per pixel.
+void setScaling(SDL_Texture* t, int width, int height, const SDL_FRect& dst, float angle) {
+  bool whole = angle == 0 && dst.w == width && dst.h == height && dst.x == std::floor(dst.x) &&
+               dst.y == std::floor(dst.y);
+  SDL_SetTextureScaleMode(t, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+}
+
 SDL_RendererFlip flipOf(const DrawItem& d) {
   return static_cast<SDL_RendererFlip>((d.flipX ? SDL_FLIP_HORIZONTAL : 0) |
                                        (d.flipY ? SDL_FLIP_VERTICAL : 0));
@@ -522,6 +531,7 @@ float SceneRenderer::drawSprite(const DrawItem& d) {
   if (!(area > 0)) return 0;
   const Texture& t = sprites_.get(emoji_);
   SDL_FRect dst{d.x - w / 2, d.y - h / 2, w, h};
+  setScaling(t.get(), t.width, t.height, dst, d.angle);
   SDL_SetTextureColorMod(t.get(), d.color.r, d.color.g, d.color.b);
   SDL_SetTextureAlphaMod(t.get(), d.color.a);
   SDL_RenderCopyExF(renderer_, t.get(), nullptr, &dst, d.angle, nullptr, flipOf(d));
@@ -562,6 +572,7 @@ float SceneRenderer::drawText(const DrawItem& d) {
   float area = areaOnCanvas(dst.x + dst.w / 2, dst.y + dst.h / 2, dst.w, dst.h, d.angle);
   if (!(area > 0)) return 0;
   const Texture& t = texts_.get(key_);
+  setScaling(t.get(), t.width, t.height, dst, d.angle);
   // A negative scale mirrors text as it does a sprite (a reflection, writing seen from behind).
   SDL_RenderCopyExF(renderer_, t.get(), nullptr, &dst, d.angle, nullptr, flipOf(d));
   return area;
