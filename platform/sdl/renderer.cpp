@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "engine/object.h"
+#include "platform/sdl/occlusion.h"
 
 namespace platform::sdl {
 
@@ -36,6 +37,15 @@ engine::Vec2 rotated(engine::Vec2 v, float angle) {
   float t = angle * std::numbers::pi_v<float> / 180;
   float c = std::cos(t), s = std::sin(t);
   return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+// Smooth scaling only where it has anything to smooth: a texture drawn unturned at its own size
+// on whole pixels samples each texel at its centre, where the nearest texel is what smoothing
+// gives too, and costs a software rasteriser far less per pixel.
+void setScaling(SDL_Texture* t, int width, int height, const SDL_FRect& dst, float angle) {
+  bool whole = angle == 0 && dst.w == width && dst.h == height && dst.x == std::floor(dst.x) &&
+               dst.y == std::floor(dst.y);
+  SDL_SetTextureScaleMode(t, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
 }
 
 SDL_RendererFlip flipOf(const DrawItem& d) {
@@ -97,26 +107,35 @@ void SceneRenderer::drawPrepared() {
     if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
 
   const int cover = next_.lastCover();
+  const int first = std::max(cover, 0);
+  plan(first);
   double area = 0;
   if (cover < 0) {
-    SDL_SetRenderDrawColor(renderer_, kCanvasColor.r, kCanvasColor.g, kCanvasColor.b,
-                           kCanvasColor.a);
-    SDL_RenderFillRect(renderer_, &canvas);
-    area += static_cast<double>(canvas.w) * canvas.h;
+    // The canvas fill, where nothing opaque comes over it.
+    const int begin = static_cast<int>(pieces_.size());
+    subtractBoxes({static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
+                   static_cast<float>(y1)},
+                  holeCells_, pieces_, scratch_);
+    area += drawPieces(begin, static_cast<int>(pieces_.size()), kCanvasColor);
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderSetClipRect(renderer_, &canvas);
-  const auto& items = next_.items();
   const int clipped = next_.clippedCount();
+  const int count = static_cast<int>(work_.size());
   stats_.itemsDrawn = 0;
-  stats_.itemsHidden = std::max(cover, 0);
-  for (int i = std::max(cover, 0); i < static_cast<int>(items.size()); ++i) {
+  stats_.itemsHidden = first;
+  for (int i = first; i < count; ++i) {
     if (i == clipped) SDL_RenderSetClipRect(renderer_, nullptr);
-    const DrawItem& d = items[i];
+    const DrawItem& d = work_[i];
+    const Planned& how = planned_[i];
     float drawn = 0;
+    if (how.hidden) {
+      ++stats_.itemsHidden;
+      continue;
+    }
     switch (d.kind) {
       case DrawItem::Kind::Shape:
-        drawn = drawShape(d);
+        drawn = drawShape(d, how);
         break;
       case DrawItem::Kind::Sprite:
         drawn = drawSprite(d);
@@ -147,6 +166,113 @@ void SceneRenderer::drawPrepared() {
   stats_.textsRendered = texts_.renderedLastFrame();
   stats_.spritesRendered = sprites_.renderedLastFrame();
   stats_.textsCached = texts_.size();
+}
+
+namespace {
+
+// `c` seen through `top` (whose alpha is its share): the colour to draw `c` in when `top` is
+// left out, which gives what drawing both in turn would. Blending is linear, so an item under
+// a see-through layer can take the layer's colour into its own.
+SDL_Color seenThrough(SDL_Color c, SDL_Color top) {
+  float a = top.a / 255.0f;
+  auto mix = [a](Uint8 t, Uint8 u) { return static_cast<Uint8>(std::lround(t * a + u * (1 - a))); };
+  return {mix(top.r, c.r), mix(top.g, c.g), mix(top.b, c.b), c.a};
+}
+
+bool sameRegion(const DrawItem& a, const DrawItem& b) {
+  return a.shape == b.shape && a.x == b.x && a.y == b.y && a.width == b.width &&
+         a.height == b.height && a.radius == b.radius && a.angle == b.angle;
+}
+
+}  // namespace
+
+void SceneRenderer::plan(int first) {
+  const auto& items = next_.items();
+  const int clipped = next_.clippedCount();
+  work_.assign(items.begin(), items.end());
+  planned_.assign(items.size(), Planned{});
+  holes_.clear();
+  holeCells_.clear();
+  pieces_.clear();
+  const SDL_Rect& k = next_.canvas();
+  const Box canvas{static_cast<float>(k.x), static_cast<float>(k.y), static_cast<float>(k.x + k.w),
+                   static_cast<float>(k.y + k.h)};
+  // What comes after the clipped items is drawn over the whole output.
+  const Box output{0, 0, static_cast<float>(next_.outputWidth()),
+                   static_cast<float>(next_.outputHeight())};
+  for (int i = first; i < static_cast<int>(work_.size()); ++i)
+    planned_[i].bounds = boundsOnCanvas(work_[i], i < clipped ? canvas : output);
+
+  // A see-through shape laid exactly over an opaque one (a lock over a button) is taken into
+  // the colours of that shape and of what lies on it between the two, and left out: the pixels
+  // under it are filled once instead of twice. Only where the layer's colour is even over all
+  // of what it takes in (not its feathered edge) and only what a colour can tint (shapes,
+  // texts, not emoji).
+  for (int i = first; i < clipped; ++i) {
+    const DrawItem& top = work_[i];
+    if (top.kind != DrawItem::Kind::Shape || top.angle != 0 || top.color.a == 0 ||
+        top.color.a == 255 || (top.line.a > 0 && top.lineWidth > 0))
+      continue;
+    const Box even = insideBox(top);
+    const Box& reach = planned_[i].bounds;
+    taken_.clear();
+    int base = -1;
+    for (int j = i - 1; j >= first; --j) {
+      const DrawItem& d = work_[j];
+      if (planned_[j].hidden || !planned_[j].bounds.overlaps(reach)) continue;
+      if (d.kind == DrawItem::Kind::Shape && d.color.a == 255 && sameRegion(d, top)) {
+        base = j;
+        break;
+      }
+      if (d.kind == DrawItem::Kind::Sprite || !even.contains(planned_[j].bounds)) break;
+      taken_.push_back(j);
+    }
+    if (base < 0) continue;
+    taken_.push_back(base);
+    for (int j : taken_) {
+      work_[j].color = seenThrough(work_[j].color, top.color);
+      if (work_[j].kind == DrawItem::Kind::Shape)
+        work_[j].line = seenThrough(work_[j].line, top.color);
+    }
+    planned_[i].hidden = true;
+  }
+
+  // Top down: an item wholly under an opaque part of a later one is not drawn, and an opaque
+  // rectangle is drawn only in the strips that later opaque parts leave uncovered.
+  for (int i = clipped - 1; i >= first; --i) {
+    Planned& how = planned_[i];
+    if (how.hidden) continue;
+    const Box b = how.bounds;
+    if (b.empty() ||
+        std::any_of(holes_.begin(), holes_.end(), [&b](const Box& h) { return h.contains(b); })) {
+      how.hidden = true;
+      continue;
+    }
+    const DrawItem& d = work_[i];
+    if (d.kind == DrawItem::Kind::Shape && d.shape == engine::ShapeKind::Rect && d.angle == 0 &&
+        d.color.a == 255 && !(d.radius > 0) && !(d.line.a > 0 && d.lineWidth > 0)) {
+      // The pixels its fill covers whole, inside the feathered edge (which is opaque at its
+      // inner side, so a pixel centred on that line is the fill's colour either way).
+      const float hw = d.width / 2, hh = d.height / 2;
+      const Box inner =
+          pixelBox(Box{d.x - hw + 0.5f, d.y - hh + 0.5f, d.x + hw - 0.5f, d.y + hh - 0.5f})
+              .intersected(canvas);
+      overlapping_.clear();
+      for (const Box& h : holeCells_)
+        if (h.overlaps(inner)) overlapping_.push_back(h);
+      if (!overlapping_.empty() && !inner.empty()) {
+        how.piecesBegin = static_cast<int>(pieces_.size());
+        subtractBoxes(inner, overlapping_, pieces_, scratch_);
+        how.piecesEnd = static_cast<int>(pieces_.size());
+        how.split = true;
+      }
+    }
+    Box o = opaqueBox(d).intersected(canvas);
+    if (!o.empty()) {
+      holes_.push_back(o);
+      holeCells_.push_back(pixelBox(o));
+    }
+  }
 }
 
 DrawItem SceneRenderer::itemAt(DrawItem::Kind kind, const Placement& p) {
@@ -284,24 +410,64 @@ void SceneRenderer::addPinnedFinger(engine::Vec2 screen) {
 }
 
 float SceneRenderer::areaOnCanvas(float cx, float cy, float w, float h, float angle) const {
-  // The bounds of the turned rectangle, within the canvas.
-  float t = angle * std::numbers::pi_v<float> / 180;
-  float c = std::abs(std::cos(t)), s = std::abs(std::sin(t));
-  float bw = angle == 0 ? w : w * c + h * s, bh = angle == 0 ? h : w * s + h * c;
   const SDL_Rect& k = next_.canvas();
-  float left = std::max(cx - bw / 2, static_cast<float>(k.x));
-  float right = std::min(cx + bw / 2, static_cast<float>(k.x + k.w));
-  float top = std::max(cy - bh / 2, static_cast<float>(k.y));
-  float bottom = std::min(cy + bh / 2, static_cast<float>(k.y + k.h));
-  if (!(right > left) || !(bottom > top)) return 0;
-  return (right - left) * (bottom - top);
+  const Box canvas{static_cast<float>(k.x), static_cast<float>(k.y), static_cast<float>(k.x + k.w),
+                   static_cast<float>(k.y + k.h)};
+  return boundsOf(cx, cy, w, h, angle).intersected(canvas).area();
 }
 
-float SceneRenderer::drawShape(const DrawItem& d) {
-  // The feathered edge and the outline reach this far past the rectangle.
-  float reach = 1 + std::max(d.lineWidth, 0.0f);
-  float area = areaOnCanvas(d.x, d.y, d.width + 2 * reach, d.height + 2 * reach, d.angle);
-  if (!(area > 0)) return 0;  // wholly off the canvas
+Box SceneRenderer::boundsOnCanvas(const DrawItem& d, const Box& canvas) {
+  Box b;
+  switch (d.kind) {
+    case DrawItem::Kind::Shape: {
+      float reach = shapeReach(d);
+      b = boundsOf(d.x, d.y, d.width + 2 * reach, d.height + 2 * reach, d.angle);
+      break;
+    }
+    case DrawItem::Kind::Sprite: {
+      float w = 0, h = 0;
+      if (spriteSize(d, w, h)) b = boundsOf(d.x, d.y, w, h, d.angle);
+      break;
+    }
+    case DrawItem::Kind::Text: {
+      SDL_FRect at;
+      if (textPlace(d, at)) b = boundsOf(at.x + at.w / 2, at.y + at.h / 2, at.w, at.h, d.angle);
+      break;
+    }
+    case DrawItem::Kind::Quad:
+      b = boundsOf(d.x, d.y, d.width, d.height, d.angle);
+      break;
+  }
+  return b.intersected(canvas);
+}
+
+float SceneRenderer::drawPieces(int begin, int end, SDL_Color color) {
+  if (begin >= end) return 0;
+  pieceVertices_.clear();
+  pieceIndices_.clear();
+  float area = 0;
+  for (int i = begin; i < end; ++i) {
+    const Box& p = pieces_[i];
+    int v = static_cast<int>(pieceVertices_.size());
+    pieceVertices_.push_back({{p.left, p.top}, color, {0, 0}});
+    pieceVertices_.push_back({{p.right, p.top}, color, {0, 0}});
+    pieceVertices_.push_back({{p.right, p.bottom}, color, {0, 0}});
+    pieceVertices_.push_back({{p.left, p.bottom}, color, {0, 0}});
+    pieceIndices_.insert(pieceIndices_.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+    area += p.area();
+  }
+  // Opaque: replaces what is there, with no need to read it.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_RenderGeometry(renderer_, nullptr, pieceVertices_.data(),
+                     static_cast<int>(pieceVertices_.size()), pieceIndices_.data(),
+                     static_cast<int>(pieceIndices_.size()));
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  return area;
+}
+
+float SceneRenderer::drawShape(const DrawItem& d, const Planned& how) {
+  const Box& bounds = how.bounds;
+  if (bounds.empty()) return 0;  // wholly off the canvas
   ShapeLook look{d.shape, d.width, d.height, d.radius, d.lineWidth, d.color, d.line};
   const ShapeGeometry& g = shapes_.get(look);
   if (g.indices.empty()) return 0;
@@ -319,31 +485,53 @@ float SceneRenderer::drawShape(const DrawItem& d) {
       v.position = {d.x + x * c - y * s, d.y + x * s + y * c};
     }
   }
+  // The share of the shape on the canvas, taken as the share of its bounds.
+  float reach = shapeReach(d);
+  float whole = boundsOf(d.x, d.y, d.width + 2 * reach, d.height + 2 * reach, d.angle).area();
+  float share = whole > 0 ? std::min(1.0f, bounds.area() / whole) : 1;
   const int all = static_cast<int>(g.indices.size()), vertices = static_cast<int>(vertices_.size());
   int first = 0;
-  if (g.opaqueIndices > 0) {
-    // An opaque inside replaces the pixels under it: blending would read each of them first.
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), vertices, g.indices.data(),
-                       g.opaqueIndices);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  float area = 0;
+  if (how.split) {
+    // The inside only where nothing opaque comes over it; then the feathered edge.
+    area += drawPieces(how.piecesBegin, how.piecesEnd, d.color);
     first = g.opaqueIndices;
+    area += (g.area - g.opaqueArea) * share;
+  } else {
+    area += g.area * share;
+    if (g.opaqueIndices > 0) {
+      // An opaque inside replaces the pixels under it: blending would read each of them first.
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), vertices, g.indices.data(),
+                         g.opaqueIndices);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      first = g.opaqueIndices;
+    }
   }
   if (first < all)
     SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), vertices, g.indices.data() + first,
                        all - first);
-  return area;
+  return std::max(area, 1.0f);
+}
+
+bool SceneRenderer::spriteSize(const DrawItem& d, float& w, float& h) {
+  emoji_.assign(next_.text(d));
+  const Texture& t = sprites_.get(emoji_);
+  if (!t.get()) return false;
+  float fit = std::min(d.width / t.width, d.height / t.height);
+  w = t.width * fit;
+  h = t.height * fit;
+  return true;
 }
 
 float SceneRenderer::drawSprite(const DrawItem& d) {
-  emoji_.assign(next_.text(d));
-  const Texture& t = sprites_.get(emoji_);
-  if (!t.get()) return 0;
-  float fit = std::min(d.width / t.width, d.height / t.height);
-  float w = t.width * fit, h = t.height * fit;
+  float w = 0, h = 0;
+  if (!spriteSize(d, w, h)) return 0;
   float area = areaOnCanvas(d.x, d.y, w, h, d.angle);
   if (!(area > 0)) return 0;
+  const Texture& t = sprites_.get(emoji_);
   SDL_FRect dst{d.x - w / 2, d.y - h / 2, w, h};
+  setScaling(t.get(), t.width, t.height, dst, d.angle);
   SDL_SetTextureColorMod(t.get(), d.color.r, d.color.g, d.color.b);
   SDL_SetTextureAlphaMod(t.get(), d.color.a);
   SDL_RenderCopyExF(renderer_, t.get(), nullptr, &dst, d.angle, nullptr, flipOf(d));
@@ -360,10 +548,10 @@ const TextKey& SceneRenderer::textKey(const DrawItem& d) {
   return key_;
 }
 
-float SceneRenderer::drawText(const DrawItem& d) {
-  if (d.textSize == 0) return 0;
+bool SceneRenderer::textPlace(const DrawItem& d, SDL_FRect& at) {
+  if (d.textSize == 0) return false;
   const Texture& t = texts_.get(textKey(d));
-  if (!t.get()) return 0;
+  if (!t.get()) return false;
   float w = t.width * d.scaleX, h = t.height * d.scaleY;
   // Lines sit inside the rectangle as the alignment says, the block centred in height.
   float dx = 0;
@@ -374,9 +562,17 @@ float SceneRenderer::drawText(const DrawItem& d) {
   if (d.width <= 0) dx = 0;
   engine::Vec2 c = rotated({dx, 0}, d.angle);
   c = {d.x + c.x, d.y + c.y};
-  float area = areaOnCanvas(c.x, c.y, w, h, d.angle);
+  at = {c.x - w / 2, c.y - h / 2, w, h};
+  return true;
+}
+
+float SceneRenderer::drawText(const DrawItem& d) {
+  SDL_FRect dst;
+  if (!textPlace(d, dst)) return 0;
+  float area = areaOnCanvas(dst.x + dst.w / 2, dst.y + dst.h / 2, dst.w, dst.h, d.angle);
   if (!(area > 0)) return 0;
-  SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
+  const Texture& t = texts_.get(key_);
+  setScaling(t.get(), t.width, t.height, dst, d.angle);
   // A negative scale mirrors text as it does a sprite (a reflection, writing seen from behind).
   SDL_RenderCopyExF(renderer_, t.get(), nullptr, &dst, d.angle, nullptr, flipOf(d));
   return area;

@@ -10,7 +10,10 @@
 //
 // A frame is prepared first, as a list of drawing commands (draw_list.h), then drawn: the frame
 // loop draws and presents only a frame whose list differs from the one last drawn. Nothing under
-// an opaque layer that covers the whole canvas is drawn, nor anything wholly off the canvas.
+// an opaque layer that covers the whole canvas is drawn, nor anything wholly off the canvas or
+// wholly under an opaque part of a later item (occlusion.h); an opaque rectangle (a background,
+// a bar) is drawn only in the strips that later opaque parts leave uncovered, and a see-through
+// shape laid exactly over an opaque one is taken into the colours of what it covers.
 
 #include <SDL2/SDL_render.h>
 
@@ -22,6 +25,7 @@
 #include "engine/math.h"
 #include "platform/sdl/draw_list.h"
 #include "platform/sdl/fonts.h"
+#include "platform/sdl/occlusion.h"
 #include "platform/sdl/shape_geometry.h"
 #include "platform/sdl/sprite_cache.h"
 #include "platform/sdl/text_cache.h"
@@ -42,9 +46,10 @@ struct RenderStats {
   int objectsDrawn = 0;     // shown objects with something to draw, hidden or not
   std::size_t textsCached = 0;
   int itemsDrawn = 0;   // drawing commands drawn
-  int itemsHidden = 0;  // under an opaque layer over the whole canvas, or off it: not drawn
-  // The area drawn (each command's bounds within the canvas, the canvas fill included) over
-  // the canvas's area: 1 is every pixel drawn once.
+  int itemsHidden = 0;  // off the canvas, under a later opaque part or taken in: not drawn
+  // The area drawn within the canvas (shapes' triangles, texture rectangles, the pieces of
+  // opaque rectangles and of the canvas fill) over the canvas's area: 1 is every pixel drawn
+  // once.
   double overdraw = 0;
 };
 
@@ -96,8 +101,22 @@ class SceneRenderer {
   // The ad layer (ad_layer.cpp): cards and banners in the SDK's screen coordinates.
   void addAds(const platform::SimulatedAds& ads, const engine::Camera& camera);
 
+  // How an item of the prepared frame is drawn.
+  struct Planned {
+    Box bounds;           // on the canvas; empty when wholly off it
+    bool hidden = false;  // under a later opaque part, or taken into what it lies over
+    bool split = false;   // an opaque rectangle drawn only in pieces_[piecesBegin, piecesEnd)
+    int piecesBegin = 0, piecesEnd = 0;
+  };
+  // Fills work_ and planned_ for the items from `first`, and holes_ with the canvas's opaque
+  // parts.
+  void plan(int first);
+  Box boundsOnCanvas(const DrawItem& d, const Box& canvas);
+  bool spriteSize(const DrawItem& d, float& w, float& h);
+  bool textPlace(const DrawItem& d, SDL_FRect& at);  // leaves the item's key in key_
   // Each returns the area it drew within the canvas, in pixels.
-  float drawShape(const DrawItem& d);
+  float drawPieces(int begin, int end, SDL_Color color);
+  float drawShape(const DrawItem& d, const Planned& how);
   float drawSprite(const DrawItem& d);
   float drawText(const DrawItem& d);
   float drawQuad(const DrawItem& d);
@@ -122,6 +141,15 @@ class SceneRenderer {
   std::vector<AdCard> cards_;
   std::string emoji_;
   std::vector<SDL_Vertex> vertices_;  // reused across shapes
+  // The frame's plan, kept so a steady frame allocates nothing.
+  std::vector<DrawItem> work_;  // the prepared items, some in the colours of a layer left out
+  std::vector<Planned> planned_;
+  std::vector<Box> holes_;      // the opaque parts of the items planned so far (top down)
+  std::vector<Box> holeCells_;  // the same, on pixel edges
+  std::vector<Box> pieces_, scratch_, overlapping_;
+  std::vector<int> taken_;
+  std::vector<SDL_Vertex> pieceVertices_;
+  std::vector<int> pieceIndices_;
 };
 
 }  // namespace platform::sdl

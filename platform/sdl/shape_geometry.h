@@ -1,6 +1,8 @@
 #pragma once
 // A drawn shape's triangles, centred on the origin (pixels, y down): the fill, feathered over a
-// pixel at its edge so shapes look smooth without multisampling, and its outline ring. They are
+// pixel at its edge so shapes look smooth without multisampling, and its outline ring. A shape
+// with both is one surface: the fill stops where the outline begins, which is drawn in the
+// colour the outline over the fill makes. They are
 // kept from frame to frame by everything that decides them (kind, size, radius, colours, line
 // width), so a shape that keeps its look is tessellated once; drawing it only moves (and turns)
 // its points. A look not drawn in a frame is dropped at its end, so an animated size costs one
@@ -28,6 +30,8 @@ struct ShapeGeometry {
   std::vector<int> indices;
   // The first indices that draw an opaque fill's inside, which needs no blending.
   int opaqueIndices = 0;
+  float area = 0;        // of all the triangles, in square pixels: what drawing them fills
+  float opaqueArea = 0;  // of the first opaqueIndices
 };
 
 ShapeGeometry buildShapeGeometry(const ShapeLook& look);

@@ -1,6 +1,7 @@
 // The scene renderer on SDL's software renderer (no display needed): a frame that shows what
-// the last drawn one showed is known unchanged, any change that shows is known changed, and
-// nothing under an opaque layer over the whole canvas is drawn.
+// the last drawn one showed is known unchanged, any change that shows is known changed, nothing
+// wholly under an opaque part of a later item is drawn, what is cut around such parts leaves no
+// seam, and a see-through layer taken into what it covers gives the colours drawing both would.
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,31 @@ class SceneRendererTest : public ::testing::Test {
     if (target_) SDL_FreeSurface(target_);
   }
   bool prepare() { return scene_->prepare(game_.engine); }
+  void drawn() {
+    prepare();
+    scene_->drawPrepared();
+    SDL_RenderFlush(renderer_);
+  }
+  SDL_Color pixel(int x, int y) const {
+    Uint32 v = static_cast<const Uint32*>(target_->pixels)[y * (target_->pitch / 4) + x];
+    SDL_Color c;
+    SDL_GetRGBA(v, target_->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+  }
+  // The hidden "Later" object made a plain shape with no text.
+  engine::Object& layer(engine::ShapeKind kind, engine::Vec2 at, engine::Vec2 size,
+                        engine::Color color, float radius = 0) {
+    auto& o = game_.object("Later");
+    o.setShown(true);
+    o.text.reset();
+    o.transform.position = {at.x, at.y, 0};
+    o.size = size;
+    o.image = engine::ImageElement{};
+    o.image->shape = kind;
+    o.image->color = color;
+    o.image->cornerRadius = radius;
+    return o;
+  }
 
   app::HeadlessGame game_{QM_ASSETS};
   std::unique_ptr<sdl::Library> library_;
@@ -131,6 +157,82 @@ TEST_F(SceneRendererTest, NothingUnderAnOpaqueLayerOverTheWholeCanvasIsDrawn) {
   scene_->drawPrepared();
   EXPECT_EQ(scene_->stats().itemsHidden, 0);
   EXPECT_GT(scene_->stats().overdraw, withBackground);
+}
+
+TEST_F(SceneRendererTest, AnItemIsLeftOutOnlyWhenALaterOpaquePartHidesAllOfIt) {
+  // The duck (120 x 120 at 0, -200) under the layer; the background and the card stay drawn.
+  struct Case {
+    const char* what;
+    engine::ShapeKind kind;
+    engine::Vec2 at, size;
+    float alpha, radius;
+    int hidden;
+  };
+  const Case cases[] = {
+      {"opaque over all of it", engine::ShapeKind::Rect, {0, -200}, {200, 200}, 1, 0, 1},
+      {"opaque rounded over all of it", engine::ShapeKind::Rect, {0, -200}, {160, 160}, 1, 16, 1},
+      {"opaque ellipse round it", engine::ShapeKind::Ellipse, {0, -200}, {300, 300}, 1, 0, 1},
+      {"opaque over part of it", engine::ShapeKind::Rect, {0, -200}, {100, 100}, 1, 0, 0},
+      {"opaque beside it", engine::ShapeKind::Rect, {40, -200}, {200, 200}, 1, 0, 0},
+      {"rounded corners over its corners",
+       engine::ShapeKind::Rect,
+       {0, -200},
+       {124, 124},
+       1,
+       40,
+       0},
+      {"see-through over all of it", engine::ShapeKind::Rect, {0, -200}, {200, 200}, 0.5f, 0, 0},
+  };
+  for (const Case& c : cases) {
+    layer(c.kind, c.at, c.size, {0.2f, 0.4f, 0.6f, c.alpha}, c.radius);
+    drawn();
+    EXPECT_EQ(scene_->stats().itemsHidden, c.hidden) << c.what;
+    EXPECT_EQ(scene_->stats().itemsDrawn, 5 - c.hidden) << c.what;
+  }
+}
+
+TEST_F(SceneRendererTest, WhatIsCutAroundOpaquePartsLeavesNoSeamAndCountsLess) {
+  drawn();
+  const double whole = scene_->stats().overdraw;
+  // Opaque rectangles at odd places over the background, which is drawn only round them.
+  const engine::Vec2 places[] = {{0.3f, 0.7f}, {-100.5f, 300.25f}, {201.7f, -333.3f}};
+  for (engine::Vec2 at : places) {
+    layer(engine::ShapeKind::Rect, at, {201.4f, 99.6f}, {0.2f, 0.4f, 0.6f, 1});
+    SDL_FillRect(target_, nullptr, SDL_MapRGBA(target_->format, 255, 0, 255, 255));
+    drawn();
+    int unfilled = 0;
+    for (int y = 0; y < target_->h; ++y)
+      for (int x = 0; x < target_->w; ++x) {
+        SDL_Color c = pixel(x, y);
+        if (c.r == 255 && c.g == 0 && c.b == 255) ++unfilled;
+      }
+    EXPECT_EQ(unfilled, 0) << at.x << ", " << at.y;
+    // The layer adds its own area, less the background under it.
+    EXPECT_LT(scene_->stats().overdraw, whole + 0.01) << at.x << ", " << at.y;
+  }
+}
+
+TEST_F(SceneRendererTest, ASeeThroughLayerOverAnEqualShapeIsTakenIntoItsColours) {
+  // A lock laid over the card: the same rounded rectangle, grey at three quarters.
+  game_.object("Card").text->text = "Ducks?";
+  const SDL_Color grey{0xce, 0xd4, 0xda, 0xc0};
+  layer(engine::ShapeKind::Rect, {0, 200}, {300, 200},
+        {grey.r / 255.0f, grey.g / 255.0f, grey.b / 255.0f, grey.a / 255.0f}, 24);
+  drawn();
+  EXPECT_EQ(scene_->stats().itemsHidden, 1) << "the lock, in the card's colours";
+  EXPECT_EQ(scene_->stats().itemsDrawn, 4) << "background, card, its text, duck";
+  // Inside the card, off its text: the lock over white.
+  SDL_Color c = pixel(250, 380);
+  float a = grey.a / 255.0f;
+  EXPECT_NEAR(c.r, grey.r * a + 255 * (1 - a), 3);
+  EXPECT_NEAR(c.g, grey.g * a + 255 * (1 - a), 3);
+  EXPECT_NEAR(c.b, grey.b * a + 255 * (1 - a), 3);
+
+  // Not quite the card's place: both are drawn.
+  game_.object("Later").transform.position.x = 1;
+  drawn();
+  EXPECT_EQ(scene_->stats().itemsHidden, 0);
+  EXPECT_EQ(scene_->stats().itemsDrawn, 5);
 }
 
 }  // namespace
