@@ -539,14 +539,13 @@ ExpandedFile expandTemplates(nlohmann::json file, const std::string& label,
                              const std::filesystem::path& dir, ImportedTemplateFiles* imported,
                              bool walk) {
   using namespace templates;
-  if (!file.is_object())
-    return {std::move(file), "", {}, {}};  // the loader says what a file must be
+  if (!file.is_object()) return {std::move(file), "", {}};  // the loader says what a file must be
   try {
     TemplateLibrary lib(imported);
     lib.load(file, label, dir);
     file.erase("templates");
     file.erase("import");
-    ExpandedFile result{nullptr, "", {}, {}};
+    ExpandedFile result{nullptr, "", {}};
     Expander expander(lib);
     expander.collectOriginsInto(std::make_shared<const std::string>(label), result.origins);
     std::string in, out;
@@ -560,10 +559,9 @@ ExpandedFile expandTemplates(nlohmann::json file, const std::string& label,
       out.clear();
     }
     result.tree = std::move(file);
-    result.imports.assign(lib.imported().begin(), lib.imported().end());
     return result;
   } catch (const Fault& f) {
-    return {nullptr, f.message, {}, {}};
+    return {nullptr, f.message, {}};
   }
 }
 

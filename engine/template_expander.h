@@ -25,9 +25,6 @@ struct ExpandedFile {
   std::string error;    // "file: /pointer: what is wrong; in \"T\" used at file: /pointer"
   // The pointer in `tree` of each object an instance made, and which instance made it.
   std::vector<std::pair<std::string, std::string>> origins;
-  // The canonical paths of the template files read to expand it, its imports' imports
-  // included: what the expanded tree depends on besides the file itself.
-  std::vector<std::string> imports;
 
   // "made by \"T\" used at file: /pointer[; in ...]" for the object at or around `pointer`
   // in the expanded tree, so a fault the loader finds there can name its template; "" for
@@ -39,11 +36,9 @@ namespace templates {
 struct TemplateDef;
 }
 
-// An imported template file as read: its bytes, the tree parsed from them, and the templates
-// defined from it under the name `definedAs` (each definition is checked once, when first read).
+// An imported template file as read: the tree parsed from it, and the templates defined from it
+// under the name `definedAs` (each definition is checked once, when first read).
 struct ImportedTemplateFile {
-  std::string path;  // as it was read
-  std::shared_ptr<const std::string> bytes;
   nlohmann::json tree;
   std::string definedAs;  // empty until its own templates are defined
   std::vector<std::shared_ptr<const templates::TemplateDef>> defs;

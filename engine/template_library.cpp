@@ -16,12 +16,12 @@ namespace {
 
 // Read as scene files are (engine/scene_loader.h): a regular file of bounded size, never blocking.
 ImportedTemplateFile readFile(const std::filesystem::path& path, const std::string& label) {
-  auto bytes = std::make_shared<std::string>();
-  auto read = platform::readRegularFile(path, kMaxSceneFileBytes, *bytes);
+  std::string bytes;
+  auto read = platform::readRegularFile(path, kMaxSceneFileBytes, bytes);
   if (read.status != platform::FileRead::Status::Ok)
     throw Fault{label + ": " + platform::describe(read, kMaxSceneFileBytes)};
-  ImportedTemplateFile file{path.string(), bytes, nullptr, "", {}};
-  if (auto error = parseNestedJson(*bytes, kMaxJsonDepth, label, file.tree)) throw Fault{*error};
+  ImportedTemplateFile file{nullptr, "", {}};
+  if (auto error = parseNestedJson(bytes, kMaxJsonDepth, label, file.tree)) throw Fault{*error};
   return file;
 }
 

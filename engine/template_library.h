@@ -47,8 +47,6 @@ class TemplateLibrary {
 
   // nullptr when no template of that name was read.
   const TemplateDef* find(const std::string& name) const;
-  // The canonical paths of the files imported so far, each once.
-  const std::set<std::string>& imported() const { return loaded_; }
 
  private:
   // `read`, when given, is the imported file `file` came from; its templates are defined from
