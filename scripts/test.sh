@@ -4,7 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake --preset asan >/dev/null
+# SDL2_mixer with only the decoders the game needs; the system's one if that cannot be built.
+mixer=$(scripts/desktop-mixer.sh | tail -1) ||
+  { echo "warning: building SDL2_mixer failed; using the system's" >&2; mixer=; }
+cmake --preset asan -DQM_SDL2_MIXER_PREFIX="$mixer" >/dev/null
 cmake --build --preset asan -j "$jobs"
 # The browser build, and headless Chromium with the web test's one npm package; ctest's Web.*
 # test plays it.

@@ -34,17 +34,8 @@ if [ -f "$prefix/.complete" ]; then
   exit 0
 fi
 
-# apt-get source needs the deb-src lines of the mirror that apt already uses.
-if ! apt-get source --download-only --print-uris zlib >/dev/null 2>&1; then
-  echo "Adding deb-src lines for apt's mirror" >&2
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed -i 's/^Types: deb$/Types: deb deb-src/' /etc/apt/sources.list.d/debian.sources
-  fi
-  if [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list > /etc/apt/sources.list.d/quillmaze-src.list
-  fi
-  apt-get update -qq
-fi
+source scripts/debian-source.sh
+debian_source_enable
 
 work=$cache/work-$key
 rm -rf "$work" "$prefix"
@@ -53,12 +44,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 step() { echo "== $* ($(date +%T))" >&2; }
 
-fetch() {  # PACKAGE=VERSION -> unpacked source folder, on stdout
-  local source=$1 name=${1%%=*}
-  (cd "$work/src" && apt-get source -qq --download-only "$source" >&2 &&
-     dpkg-source --no-check -x "$(ls "${name}"_*.dsc | head -1)" "$name" >/dev/null)
-  echo "$work/src/$name"
-}
+fetch() { debian_source_fetch "$work/src" "$1"; }
 
 cmake_build() {  # SOURCE_DIR NAME [cmake options...]
   local src=$1 name=$2
