@@ -130,6 +130,10 @@ const Json* field(const Json& j, const char* key) {
   auto it = j.find(key);
   return it == j.end() ? nullptr : &*it;
 }
+Json* field(Json& j, const char* key) {
+  auto it = j.find(key);
+  return it == j.end() ? nullptr : &*it;
+}
 
 void onlyKeys(const Json& j, const Where& w, std::initializer_list<const char*> allowed) {
   for (auto& [key, value] : j.items()) {
@@ -142,11 +146,12 @@ void onlyKeys(const Json& j, const Where& w, std::initializer_list<const char*> 
 // The values of the object `j` under the keys in `allowed`, by their place in it (null where
 // absent), after refusing the first key that is not allowed as onlyKeys does: one walk of the
 // object where a lookup a key would cost one search each.
-template <std::size_t N>
-std::array<const Json*, N> keysOf(const Json& j, const Where& w,
-                                  const std::array<std::string_view, N>& allowed) {
-  std::array<const Json*, N> found{};
-  for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
+// `J` is Json, or const Json where nothing is taken out of the values.
+template <class J, std::size_t N>
+std::array<J*, N> keysOf(J& j, const Where& w, const std::array<std::string_view, N>& allowed) {
+  using Members = std::conditional_t<std::is_const_v<J>, const Json::object_t&, Json::object_t&>;
+  std::array<J*, N> found{};
+  for (auto& [key, value] : j.template get_ref<Members>()) {
     std::size_t k = 0;
     while (k < N && key != allowed[k]) ++k;
     if (k == N) w.at(key).fail("unknown field \"" + key + "\"");
@@ -155,10 +160,13 @@ std::array<const Json*, N> keysOf(const Json& j, const Where& w,
   return found;
 }
 
+// What waits for the whole scene holds its values, taken out of the file's tree: a file's tree
+// is thrown away as soon as its objects are built, so that the next file is parsed into memory
+// still warm from the last instead of all the trees of a load standing at once.
 struct PendingFields {
   Component* component;
   const ComponentType* type;
-  const Json* fields;  // in a tree the load keeps
+  Json fields;
   Where where;
 };
 
@@ -173,11 +181,11 @@ class Loader : public RefResolver {
   Loader(Engine& engine, Scene& scene, std::filesystem::path baseDir)
       : engine_(engine), scene_(scene), baseDir_(std::move(baseDir)) {}
 
-  void loadRoot(const Json& root, const Where& w) {
+  void loadRoot(Json root, const Where& w) {
     object(root, w);
     onlyKeys(root, w, {"objects", "notes"});
     if (!root.contains("objects")) w.fail("missing \"objects\"");
-    const Json& objects = root["objects"];
+    Json& objects = root["objects"];
     if (!objects.is_array()) w.at("objects").fail("expected an array");
     std::set<std::string> names;
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -186,6 +194,7 @@ class Loader : public RefResolver {
         w.at("objects").at(i).fail("duplicate name \"" + o->name() + "\" among siblings");
       scene_.addRoot(std::move(o));
     }
+    root = nullptr;
     for (auto& p : fields_) applyFields(p);
     for (auto& b : bindings_) applyBindings(b);
     for (auto& r : refs_) {
@@ -198,20 +207,22 @@ class Loader : public RefResolver {
   }
 
   // Templates are expanded file by file, before the loader reads the tree; the loader's own
-  // faults in what a template made then name that template (see explain). The tree lives until
-  // the load ends.
-  const Json& expand(const std::string& bytes, const std::string& label,
-                     const std::filesystem::path& dir) {
+  // faults in what a template made then name that template (see explain), so the load keeps
+  // where each made object came from, not the tree.
+  Json expand(const std::string& bytes, const std::string& label,
+              const std::filesystem::path& dir) {
     Json tree;
     std::uint32_t written = 0;
     if (auto error =
             parseNestedJson(bytes, kMaxJsonDepth, label, tree, templates::kTemplateKeys, written))
       throw LoadFault{*error};
-    auto file = std::make_shared<const ExpandedFile>(expandTemplates(
-        std::move(tree), label, dir, &imported_, templates::mayUseTemplates(bytes, written)));
-    if (!file->error.empty()) throw LoadFault{file->error};
-    if (!file->origins.empty()) expansions_.emplace_back(label, file);
-    return trees_.emplace_back(std::move(file))->tree;
+    // A file none of whose keys makes an instance, a repeat or a parameter is not walked.
+    ExpandedFile file = expandTemplates(std::move(tree), label, dir, &imported_, written != 0);
+    if (!file.error.empty()) throw LoadFault{file.error};
+    tree = std::move(file.tree);
+    if (!file.origins.empty())
+      expansions_.emplace_back(label, std::make_shared<const ExpandedFile>(std::move(file)));
+    return tree;
   }
 
   // `message` ("file: /pointer: what"), with the instance that made the object at fault.
@@ -247,7 +258,8 @@ class Loader : public RefResolver {
   }
 
  private:
-  std::unique_ptr<Object> build(const Json& j, const Where& w, Object* parent, int depth) {
+  // Takes out of `j` what waits for the whole scene; `j` is thrown away after.
+  std::unique_ptr<Object> build(Json& j, const Where& w, Object* parent, int depth) {
     object(j, w);
     if (depth > kMaxObjectDepth)
       w.fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
@@ -300,12 +312,12 @@ class Loader : public RefResolver {
     }
     if (const Json* v = f[Image]) o->image = image(*v, w.at("image"));
     if (const Json* v = f[TextKey]) o->text = textElement(*v, w.at("text"));
-    if (const Json* v = f[ButtonKey]) button(*v, w.at("button"), o->button.emplace());
-    if (const Json* v = f[Input]) inputField(*v, w.at("input"), o->input.emplace());
+    if (Json* v = f[ButtonKey]) button(*v, w.at("button"), o->button.emplace());
+    if (Json* v = f[Input]) inputField(*v, w.at("input"), o->input.emplace());
     if (const Json* v = f[ColliderKey]) o->collider = collider(*v, w.at("collider"));
     if (const Json* v = f[Music]) o->setMusic(text(*v, w.at("music")));
     if (const Json* v = f[MusicVolume]) o->musicVolume = number(*v, w.at("musicVolume"));
-    if (const Json* v = f[Components]) components(*v, w.at("components"), *o);
+    if (Json* v = f[Components]) components(*v, w.at("components"), *o);
     Object* self = o.get();
     (void)parent;
     std::set<std::string> names;
@@ -314,7 +326,7 @@ class Loader : public RefResolver {
       words(*f[Words], w.at("words"), *self, names, depth + 1);
     }
     if (f[Children]) {
-      const Json& children = *f[Children];
+      Json& children = *f[Children];
       if (!children.is_array()) w.at("children").fail("expected an array");
       for (std::size_t i = 0; i < children.size(); ++i) {
         auto child = build(children[i], w.at("children").at(i), self, depth + 1);
@@ -330,8 +342,7 @@ class Loader : public RefResolver {
   // under `parent`: plain words are named Word1, Word2, ... by their place in the sentence; a
   // piece given as an object keeps its name and whatever else it carries. `depth` is the
   // pieces' own, a generation below `parent`.
-  void words(const Json& j, const Where& w, Object& parent, std::set<std::string>& names,
-             int depth) {
+  void words(Json& j, const Where& w, Object& parent, std::set<std::string>& names, int depth) {
     object(j, w);
     onlyKeys(j, w, {"pieces", "size", "color", "bold", "align"});
     if (!j.contains("pieces")) w.fail("missing \"pieces\", the sentence's words in order");
@@ -341,11 +352,11 @@ class Loader : public RefResolver {
     TextElement look = textElement(style, w);
     if (!(look.fontSize > 0)) w.at("size").fail("a text size must be positive");
 
-    const Json& pieces = j["pieces"];
+    Json& pieces = j["pieces"];
     if (!pieces.is_array() || pieces.empty()) w.at("pieces").fail("expected a non-empty array");
     struct Piece {
       std::string text;
-      const Json* entry;  // null for a plain word
+      Json* entry;  // null for a plain word
       Where where;
     };
     std::vector<Piece> sentence;
@@ -372,7 +383,7 @@ class Loader : public RefResolver {
     for (std::size_t i = 0; i < sentence.size(); ++i) {
       std::unique_ptr<Object> o;
       if (sentence[i].entry) {
-        Json& entry = pieces_.emplace_back(*sentence[i].entry);
+        Json entry = std::move(*sentence[i].entry);
         entry.erase("text");
         o = build(entry, sentence[i].where, &parent, depth);
       } else {
@@ -391,7 +402,7 @@ class Loader : public RefResolver {
   }
 
   // The included object stands where the include does, at the same depth.
-  std::unique_ptr<Object> include(const Json& j, const Where& w, Object* parent, int depth) {
+  std::unique_ptr<Object> include(Json& j, const Where& w, Object* parent, int depth) {
     onlyKeys(j, w, {"include", "notes"});
     std::string rel = text(j["include"], w.at("include"));
     if (auto problem = includeProblem(rel); !problem.empty())
@@ -401,7 +412,7 @@ class Loader : public RefResolver {
                            std::to_string(kMaxIncludes) + " a scene may have");
     std::filesystem::path path = baseDir_ / rel;
     if (++includeDepth_ > 8) w.fail("includes nested too deep");
-    const Json& file =
+    Json file =
         expand(readSceneFile(path, path.string(), read_), path.string(), path.parent_path());
     Where fw = Where::root(&labels_.emplace_back(path.string()));
     object(file, fw);
@@ -465,32 +476,32 @@ class Loader : public RefResolver {
     return t;
   }
 
-  void bindingList(const Json& j, const Where& w, std::vector<Binding>& out) {
+  void bindingList(Json& j, const Where& w, std::vector<Binding>& out) {
     if (j.is_string()) {
-      bindings_.push_back({&out, Json::array({j}), w.stored()});
+      bindings_.push_back({&out, Json::array({std::move(j)}), w.stored()});
       return;
     }
     if (!j.is_array()) w.fail("expected a binding such as \"GameControl.AnsTrue\" or a list");
-    bindings_.push_back({&out, j, w.stored()});
+    bindings_.push_back({&out, std::move(j), w.stored()});
   }
 
   // `b` lives in a heap-allocated object, so the pending bindings may point into it.
-  void button(const Json& j, const Where& w, Button& b) {
+  void button(Json& j, const Where& w, Button& b) {
     object(j, w);
     onlyKeys(j, w, {"click", "down", "up", "interactable"});
     if (j.contains("interactable"))
       b.interactable = boolean(j["interactable"], w.at("interactable"));
-    if (const Json* v = field(j, "click")) bindingList(*v, w.at("click"), b.click);
-    if (const Json* v = field(j, "down")) bindingList(*v, w.at("down"), b.down);
-    if (const Json* v = field(j, "up")) bindingList(*v, w.at("up"), b.up);
+    if (Json* v = field(j, "click")) bindingList(*v, w.at("click"), b.click);
+    if (Json* v = field(j, "down")) bindingList(*v, w.at("down"), b.down);
+    if (Json* v = field(j, "up")) bindingList(*v, w.at("up"), b.up);
   }
 
-  void inputField(const Json& j, const Where& w, InputField& f) {
+  void inputField(Json& j, const Where& w, InputField& f) {
     object(j, w);
     onlyKeys(j, w, {"text", "placeholder", "maxLength", "confirm"});
     if (!j.contains("text")) w.fail("missing \"text\", the object whose text shows what is typed");
     refs_.push_back({&f.textObject, text(j["text"], w.at("text")), w.at("text").stored()});
-    if (const Json* v = field(j, "confirm")) bindingList(*v, w.at("confirm"), f.confirm);
+    if (Json* v = field(j, "confirm")) bindingList(*v, w.at("confirm"), f.confirm);
     if (const Json* v = field(j, "placeholder")) f.placeholder = text(*v, w.at("placeholder"));
     if (j.contains("maxLength")) {
       const Json& m = j["maxLength"];
@@ -536,7 +547,7 @@ class Loader : public RefResolver {
     return c;
   }
 
-  void components(const Json& j, const Where& w, Object& o) {
+  void components(Json& j, const Where& w, Object& o) {
     if (!j.is_array()) w.fail("expected an array");
     for (std::size_t i = 0; i < j.size(); ++i) {
       Where cw = w.at(i);
@@ -552,14 +563,14 @@ class Loader : public RefResolver {
       Component& added = o.addComponent(std::move(c));
       if (j[i].contains("fields")) {
         object(j[i]["fields"], cw.at("fields"));
-        fields_.push_back({&added, type, &j[i]["fields"], cw.at("fields").stored()});
+        fields_.push_back({&added, type, std::move(j[i]["fields"]), cw.at("fields").stored()});
       }
     }
   }
 
   // Widget bindings and field values name other objects, so they wait until all exist.
   void applyFields(PendingFields& p) {
-    for (auto& [key, value] : p.fields->items()) {
+    for (auto& [key, value] : p.fields.items()) {
       auto it = p.type->fields.find(key);
       if (it == p.type->fields.end())
         p.where.at(key).fail("unknown field \"" + key + "\" of " + p.type->name);
@@ -646,11 +657,8 @@ class Loader : public RefResolver {
   std::vector<PendingRef> refs_;
   int includeDepth_ = 0;
   int includes_ = 0;
-  // The trees read, kept alive for the pending fields that point into them, and those of files
-  // that used templates.
-  std::vector<std::shared_ptr<const ExpandedFile>> trees_;
+  // Where the objects of files that used templates came from; their trees are not kept.
   std::vector<std::pair<std::string, std::shared_ptr<const ExpandedFile>>> expansions_;
-  std::deque<Json> pieces_;  // the word pieces built as objects, which pending fields point into
   ImportedTemplateFiles imported_;  // the template files this load's files imported, read once
   std::string read_;                // the bytes of the file read last
   std::deque<std::string> labels_;  // the names of included files, which places point to

@@ -51,7 +51,8 @@ using ImportedTemplateFiles = std::map<std::string, ImportedTemplateFile>;
 // `label` names the file in messages; imports are looked up relative to `dir`, and read through
 // `imported` when one is given. The file is taken whole: what uses no template is moved into
 // the expanded tree, not copied. `walk` false says the file holds no instance, repeat or
-// parameter reference (mayUseTemplates), so that it is not walked for them.
+// parameter reference (no key of it is one of templates::kTemplateKeys), so that it is not
+// walked for them.
 ExpandedFile expandTemplates(nlohmann::json file, const std::string& label,
                              const std::filesystem::path& dir,
                              ImportedTemplateFiles* imported = nullptr, bool walk = true);
