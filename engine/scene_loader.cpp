@@ -2,13 +2,14 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/engine.h"
 #include "engine/json_depth.h"
@@ -73,6 +74,31 @@ struct Where {
   }
 };
 
+// The names of one object's children so far, to refuse a second child of the same name. Most
+// objects have a handful of children, which a short list holds without allocating; a long list of
+// siblings goes into a hash set, so that no file of many siblings costs a search a pair. The
+// names are views of the objects' own, which outlive the check.
+class SiblingNames {
+ public:
+  // False when a sibling already has the name.
+  bool add(std::string_view name) {
+    if (few_ < kFew) {
+      for (std::size_t i = 0; i < few_; ++i)
+        if (first_[i] == name) return false;
+      first_[few_++] = name;
+      return true;
+    }
+    if (many_.empty()) many_.insert(first_.begin(), first_.end());
+    return many_.insert(name).second;
+  }
+
+ private:
+  static constexpr std::size_t kFew = 16;
+  std::array<std::string_view, kFew> first_;
+  std::size_t few_ = 0;
+  std::unordered_set<std::string_view> many_;
+};
+
 // Into `bytes`, whose storage the next file reuses.
 const std::string& readSceneFile(const std::filesystem::path& path, const std::string& label,
                                  std::string& bytes) {
@@ -115,6 +141,12 @@ std::string text(const Json& j, const Where& w) {
   return j.get<std::string>();
 }
 
+// As text, out of a tree that is thrown away after.
+std::string takeText(Json& j, const Where& w) {
+  if (!j.is_string()) w.fail("expected a string");
+  return std::move(j.get_ref<std::string&>());
+}
+
 bool boolean(const Json& j, const Where& w) {
   if (!j.is_boolean()) w.fail("expected true or false");
   return j.get<bool>();
@@ -152,8 +184,11 @@ std::array<J*, N> keysOf(J& j, const Where& w, const std::array<std::string_view
   using Members = std::conditional_t<std::is_const_v<J>, const Json::object_t&, Json::object_t&>;
   std::array<J*, N> found{};
   for (auto& [key, value] : j.template get_ref<Members>()) {
+    // The length and the first letter tell nearly every pair apart before the bytes are compared.
     std::size_t k = 0;
-    while (k < N && key != allowed[k]) ++k;
+    while (k < N && (key.size() != allowed[k].size() || key[0] != allowed[k][0] ||
+                     std::memcmp(key.data(), allowed[k].data(), key.size()) != 0))
+      ++k;
     if (k == N) w.at(key).fail("unknown field \"" + key + "\"");
     found[k] = &value;
   }
@@ -187,10 +222,10 @@ class Loader : public RefResolver {
     if (!root.contains("objects")) w.fail("missing \"objects\"");
     Json& objects = root["objects"];
     if (!objects.is_array()) w.at("objects").fail("expected an array");
-    std::set<std::string> names;
+    SiblingNames names;
     for (std::size_t i = 0; i < objects.size(); ++i) {
       auto o = build(objects[i], w.at("objects").at(i), nullptr, 1);
-      if (!names.insert(o->name()).second)
+      if (!names.add(o->name()))
         w.at("objects").at(i).fail("duplicate name \"" + o->name() + "\" among siblings");
       scene_.addRoot(std::move(o));
     }
@@ -290,11 +325,11 @@ class Loader : public RefResolver {
         "music", "musicVolume", "components", "children", "words",    "notes"};
     const auto f = keysOf(j, w, kKeys);
     if (!f[Name]) w.fail("missing \"name\"");
-    std::string name = text(*f[Name], w.at("name"));
+    std::string name = takeText(*f[Name], w.at("name"));
     if (name.empty() || name.find_first_of("/:") != std::string::npos)
       w.at("name").fail("a name must be non-empty and hold no \"/\" or \":\"");
-    auto o = std::make_unique<Object>(scene_, name);
-    if (const Json* v = f[Tag]) o->tag = text(*v, w.at("tag"));
+    auto o = std::make_unique<Object>(scene_, std::move(name));
+    if (Json* v = f[Tag]) o->tag = takeText(*v, w.at("tag"));
     if (const Json* v = f[Shown]) o->setShown(boolean(*v, w.at("shown")));
     if (const Json* v = f[Position]) o->transform.position = vector3(*v, w.at("position"), 0);
     if (const Json* r = f[Rotation]) {
@@ -310,17 +345,17 @@ class Loader : public RefResolver {
       o->size = vector2(*v, w.at("size"));
       if (o->size.x < 0 || o->size.y < 0) w.at("size").fail("a size cannot be negative");
     }
-    if (const Json* v = f[Image]) o->image = image(*v, w.at("image"));
-    if (const Json* v = f[TextKey]) o->text = textElement(*v, w.at("text"));
+    if (Json* v = f[Image]) o->image = image(*v, w.at("image"));
+    if (Json* v = f[TextKey]) o->text = textElement(*v, w.at("text"));
     if (Json* v = f[ButtonKey]) button(*v, w.at("button"), o->button.emplace());
     if (Json* v = f[Input]) inputField(*v, w.at("input"), o->input.emplace());
     if (const Json* v = f[ColliderKey]) o->collider = collider(*v, w.at("collider"));
-    if (const Json* v = f[Music]) o->setMusic(text(*v, w.at("music")));
+    if (Json* v = f[Music]) o->setMusic(takeText(*v, w.at("music")));
     if (const Json* v = f[MusicVolume]) o->musicVolume = number(*v, w.at("musicVolume"));
     if (Json* v = f[Components]) components(*v, w.at("components"), *o);
     Object* self = o.get();
     (void)parent;
-    std::set<std::string> names;
+    SiblingNames names;
     if (f[Words]) {
       if (f[TextKey]) w.at("text").fail("an object with \"words\" draws no text itself");
       words(*f[Words], w.at("words"), *self, names, depth + 1);
@@ -330,7 +365,7 @@ class Loader : public RefResolver {
       if (!children.is_array()) w.at("children").fail("expected an array");
       for (std::size_t i = 0; i < children.size(); ++i) {
         auto child = build(children[i], w.at("children").at(i), self, depth + 1);
-        if (!names.insert(child->name()).second)
+        if (!names.add(child->name()))
           w.at("children").at(i).fail("duplicate name \"" + child->name() + "\" among siblings");
         self->addChild(std::move(child));
       }
@@ -342,7 +377,7 @@ class Loader : public RefResolver {
   // under `parent`: plain words are named Word1, Word2, ... by their place in the sentence; a
   // piece given as an object keeps its name and whatever else it carries. `depth` is the
   // pieces' own, a generation below `parent`.
-  void words(Json& j, const Where& w, Object& parent, std::set<std::string>& names, int depth) {
+  void words(Json& j, const Where& w, Object& parent, SiblingNames& names, int depth) {
     object(j, w);
     onlyKeys(j, w, {"pieces", "size", "color", "bold", "align"});
     if (!j.contains("pieces")) w.fail("missing \"pieces\", the sentence's words in order");
@@ -395,7 +430,7 @@ class Loader : public RefResolver {
       o->text = t;
       o->transform.position = {placed[i].centre.x, placed[i].centre.y, 0};
       o->size = placed[i].size;
-      if (!names.insert(o->name()).second)
+      if (!names.add(o->name()))
         sentence[i].where.fail("duplicate name \"" + o->name() + "\" among siblings");
       parent.addChild(std::move(o));
     }
@@ -423,7 +458,7 @@ class Loader : public RefResolver {
     return o;
   }
 
-  ImageElement image(const Json& j, const Where& w) {
+  ImageElement image(Json& j, const Where& w) {
     object(j, w);
     enum Key { Color, Shape, Radius, Emoji, Outline, OutlineWidth, BlocksPointer };
     static constexpr std::array<std::string_view, 7> kKeys{
@@ -443,22 +478,22 @@ class Loader : public RefResolver {
         w.at("shape").fail("expected \"rect\", \"ellipse\" or \"trapezoid\"");
     }
     if (const Json* v = f[Radius]) im.cornerRadius = number(*v, w.at("radius"));
-    if (const Json* v = f[Emoji]) im.emoji = text(*v, w.at("emoji"));
+    if (Json* v = f[Emoji]) im.emoji = takeText(*v, w.at("emoji"));
     if (const Json* v = f[Outline]) im.outline = color(*v, w.at("outline"));
     if (const Json* v = f[OutlineWidth]) im.outlineWidth = number(*v, w.at("outlineWidth"));
     if (const Json* v = f[BlocksPointer]) im.blocksPointer = boolean(*v, w.at("blocksPointer"));
     return im;
   }
 
-  TextElement textElement(const Json& j, const Where& w) {
-    if (j.is_string()) return TextElement{.text = j.get<std::string>()};
+  TextElement textElement(Json& j, const Where& w) {
+    if (j.is_string()) return TextElement{.text = std::move(j.get_ref<std::string&>())};
     object(j, w);
     enum Key { TextKey, Size, Color, Align, Bold };
     static constexpr std::array<std::string_view, 5> kKeys{"text", "size", "color", "align",
                                                            "bold"};
     const auto f = keysOf(j, w, kKeys);
     TextElement t;
-    if (const Json* v = f[TextKey]) t.text = text(*v, w.at("text"));
+    if (Json* v = f[TextKey]) t.text = takeText(*v, w.at("text"));
     if (const Json* v = f[Size]) t.fontSize = number(*v, w.at("size"));
     if (const Json* v = f[Color]) t.color = color(*v, w.at("color"));
     if (const Json* v = f[Bold]) t.bold = boolean(*v, w.at("bold"));
@@ -488,12 +523,13 @@ class Loader : public RefResolver {
   // `b` lives in a heap-allocated object, so the pending bindings may point into it.
   void button(Json& j, const Where& w, Button& b) {
     object(j, w);
-    onlyKeys(j, w, {"click", "down", "up", "interactable"});
-    if (j.contains("interactable"))
-      b.interactable = boolean(j["interactable"], w.at("interactable"));
-    if (Json* v = field(j, "click")) bindingList(*v, w.at("click"), b.click);
-    if (Json* v = field(j, "down")) bindingList(*v, w.at("down"), b.down);
-    if (Json* v = field(j, "up")) bindingList(*v, w.at("up"), b.up);
+    enum Key { Click, Down, Up, Interactable };
+    static constexpr std::array<std::string_view, 4> kKeys{"click", "down", "up", "interactable"};
+    const auto f = keysOf(j, w, kKeys);
+    if (const Json* v = f[Interactable]) b.interactable = boolean(*v, w.at("interactable"));
+    if (Json* v = f[Click]) bindingList(*v, w.at("click"), b.click);
+    if (Json* v = f[Down]) bindingList(*v, w.at("down"), b.down);
+    if (Json* v = f[Up]) bindingList(*v, w.at("up"), b.up);
   }
 
   void inputField(Json& j, const Where& w, InputField& f) {
@@ -549,21 +585,23 @@ class Loader : public RefResolver {
 
   void components(Json& j, const Where& w, Object& o) {
     if (!j.is_array()) w.fail("expected an array");
+    enum Key { Type, Fields, Enabled, Notes };
+    static constexpr std::array<std::string_view, 4> kKeys{"type", "fields", "enabled", "notes"};
     for (std::size_t i = 0; i < j.size(); ++i) {
       Where cw = w.at(i);
       object(j[i], cw);
-      onlyKeys(j[i], cw, {"type", "fields", "enabled", "notes"});
-      if (!j[i].contains("type")) cw.fail("missing \"type\"");
-      std::string typeName = text(j[i]["type"], cw.at("type"));
+      const auto f = keysOf(j[i], cw, kKeys);
+      if (!f[Type]) cw.fail("missing \"type\"");
+      std::string typeName = takeText(*f[Type], cw.at("type"));
       const ComponentType* type = engine_.registry().find(typeName);
       if (!type) cw.at("type").fail("unknown component type \"" + typeName + "\"");
       auto c = type->create();
-      c->setTypeName(typeName);
-      if (const Json* v = field(j[i], "enabled")) c->setEnabled(boolean(*v, cw.at("enabled")));
+      c->setTypeName(std::move(typeName));
+      if (const Json* v = f[Enabled]) c->setEnabled(boolean(*v, cw.at("enabled")));
       Component& added = o.addComponent(std::move(c));
-      if (j[i].contains("fields")) {
-        object(j[i]["fields"], cw.at("fields"));
-        fields_.push_back({&added, type, std::move(j[i]["fields"]), cw.at("fields").stored()});
+      if (Json* v = f[Fields]) {
+        object(*v, cw.at("fields"));
+        fields_.push_back({&added, type, std::move(*v), cw.at("fields").stored()});
       }
     }
   }
@@ -627,9 +665,10 @@ class Loader : public RefResolver {
   // one walk indexes the names and the component types instead of a walk per reference.
   struct Index {
     // Each name's first object in scene order, and whether another object has the name too.
-    std::unordered_map<std::string, std::pair<Object*, bool>> byName;
+    // The keys are views of the objects' and components' own names, which outlive the load.
+    std::unordered_map<std::string_view, std::pair<Object*, bool>> byName;
     // Each type's first component in scene order, by the type's registry name.
-    std::unordered_map<std::string, Component*> firstOfType;
+    std::unordered_map<std::string_view, Component*> firstOfType;
   };
   const Index& indexed() {
     if (!index_) {
