@@ -329,6 +329,7 @@ class Loader : public RefResolver {
     if (name.empty() || name.find_first_of("/:") != std::string::npos)
       w.at("name").fail("a name must be non-empty and hold no \"/\" or \":\"");
     auto o = std::make_unique<Object>(scene_, std::move(name));
+    ++objects_;
     if (Json* v = f[Tag]) o->tag = takeText(*v, w.at("tag"));
     if (const Json* v = f[Shown]) o->setShown(boolean(*v, w.at("shown")));
     if (const Json* v = f[Position]) o->transform.position = vector3(*v, w.at("position"), 0);
@@ -423,6 +424,7 @@ class Loader : public RefResolver {
         o = build(entry, sentence[i].where, &parent, depth);
       } else {
         o = std::make_unique<Object>(scene_, "Word" + std::to_string(i + 1));
+        ++objects_;
       }
       TextElement t = look;
       t.text = sentence[i].text;
@@ -673,6 +675,7 @@ class Loader : public RefResolver {
   const Index& indexed() {
     if (!index_) {
       index_.emplace();
+      index_->byName.reserve(objects_);
       scene_.forEachObject([&](Object& o) {
         auto [named, fresh] = index_->byName.try_emplace(o.name(), &o, false);
         if (!fresh) named->second.second = true;
@@ -694,6 +697,7 @@ class Loader : public RefResolver {
     Where where;
   };
   std::vector<PendingRef> refs_;
+  std::size_t objects_ = 0;  // built so far, to size the name index
   int includeDepth_ = 0;
   int includes_ = 0;
   // Where the objects of files that used templates came from; their trees are not kept.
