@@ -1,64 +1,95 @@
 #include "engine/json_depth.h"
 
-#include <array>
-#include <cstring>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace engine {
 
-std::size_t jsonNesting(std::string_view text) {
-  std::uint32_t written = 0;
-  return jsonNesting(text, {}, written);
-}
+namespace {
 
-std::size_t jsonNesting(std::string_view text, std::span<const std::string_view> words,
-                        std::uint32_t& written) {
-  written = 0;
-  // Most of a scene's bytes are inside strings or between brackets; the table and memchr take
-  // them in long strides instead of a test a byte.
-  static constexpr auto kSpecial = [] {
-    std::array<bool, 256> t{};
-    for (char c : std::string_view("\"/[]{}")) t[static_cast<unsigned char>(c)] = true;
-    return t;
-  }();
-  const char* const data = text.data();
-  const std::size_t n = text.size();
-  auto next = [&](std::size_t from, char c) {
-    const void* at = from < n ? std::memchr(data + from, c, n - from) : nullptr;
-    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - data) : n;
-  };
-  std::size_t depth = 0, deepest = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    char c = data[i];
-    if (!kSpecial[static_cast<unsigned char>(c)]) continue;
-    if (c == '"') {
-      // The string ends at the first quote behind an even run of backslashes: a backslash
-      // escapes the byte after it, and the byte before the run is none.
-      std::size_t open = i;
-      for (i = next(open + 1, '"'); i < n; i = next(i + 1, '"')) {
-        std::size_t run = i;
-        while (run > open + 1 && data[run - 1] == '\\') --run;
-        if ((i - run) % 2 == 0) break;
-      }
-      if (i < n) {
-        std::string_view content(data + open + 1, i - open - 1);
-        for (std::size_t w = 0; w < words.size() && w < 32; ++w)
-          if (content == words[w]) written |= std::uint32_t{1} << w;
-      }
-    } else if (c == '/' && i + 1 < n && data[i + 1] == '/') {
-      i = next(i, '\n');
-    } else if (c == '/' && i + 1 < n && data[i + 1] == '*') {
-      auto end = text.find("*/", i + 2);
-      if (end == std::string_view::npos) break;
-      i = end + 1;
-    } else if (c == '[' || c == '{') {
-      if (++depth > deepest) deepest = depth;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
-    }
+using Json = nlohmann::json;
+
+struct TooDeep {};
+
+// Builds the tree from the parser's events as nlohmann's own parse() does (a repeated key keeps
+// its last value), and watches the depth on the way. An event that happens with more than
+// `maxDepth` arrays and objects open is refused: the depth a parse callback would be given.
+class DepthBoundTree {
+ public:
+  DepthBoundTree(Json& root, int maxDepth, std::span<const std::string_view> words,
+                 std::uint32_t& written)
+      : root_(root),
+        maxDepth_(static_cast<std::size_t>(maxDepth)),
+        words_(words),
+        written_(written) {}
+
+  bool null() { return add(nullptr); }
+  bool boolean(bool v) { return add(v); }
+  bool number_integer(Json::number_integer_t v) { return add(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return add(v); }
+  bool number_float(Json::number_float_t v, const Json::string_t&) { return add(v); }
+  bool string(Json::string_t& v) { return add(v); }
+  bool binary(Json::binary_t& v) { return add(std::move(v)); }
+  bool start_object(std::size_t) { return open(Json::value_t::object); }
+  bool start_array(std::size_t) { return open(Json::value_t::array); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool key(Json::string_t& k) {
+    watch();
+    for (std::size_t w = 0; w < words_.size() && w < 32; ++w)
+      if (k == words_[w]) written_ |= std::uint32_t{1} << w;
+    element_ = &open_.back()->get_ref<Json::object_t&>()[k];
+    return true;
   }
-  return deepest;
-}
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& e) {
+    throw e;
+  }
+
+ private:
+  void watch() const {
+    if (open_.size() > maxDepth_) throw TooDeep{};
+  }
+  template <class V>
+  Json* place(V&& v) {
+    if (open_.empty()) {
+      root_ = Json(std::forward<V>(v));
+      return &root_;
+    }
+    Json& container = *open_.back();
+    if (container.is_array()) {
+      auto& items = container.get_ref<Json::array_t&>();
+      items.emplace_back(std::forward<V>(v));
+      return &items.back();
+    }
+    *element_ = Json(std::forward<V>(v));
+    return element_;
+  }
+  template <class V>
+  bool add(V&& v) {
+    watch();
+    place(std::forward<V>(v));
+    return true;
+  }
+  bool open(Json::value_t kind) {
+    watch();
+    open_.push_back(place(kind));
+    return true;
+  }
+  bool close() {
+    open_.pop_back();
+    return true;
+  }
+
+  Json& root_;
+  std::size_t maxDepth_;
+  std::span<const std::string_view> words_;
+  std::uint32_t& written_;
+  std::vector<Json*> open_;
+  Json* element_ = nullptr;  // the value of the key read last
+};
+
+}  // namespace
 
 std::optional<std::string> parseNestedJson(std::string_view text, int maxDepth,
                                            const std::string& label, nlohmann::json& out) {
@@ -70,24 +101,19 @@ std::optional<std::string> parseNestedJson(std::string_view text, int maxDepth,
                                            const std::string& label, nlohmann::json& out,
                                            std::span<const std::string_view> words,
                                            std::uint32_t& written) {
-  using Json = nlohmann::json;
-  struct TooDeep {};
-  // The parser itself is iterative; the callback only watches the depth.
-  auto watchDepth = [maxDepth](int depth, Json::parse_event_t, Json&) {
-    if (depth > maxDepth) throw TooDeep{};
-    return true;
-  };
+  written = 0;
+  Json tree;
   try {
-    if (jsonNesting(text, words, written) <= static_cast<std::size_t>(maxDepth))
-      out = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    else
-      out = Json::parse(text, watchDepth, true, /*ignore_comments=*/true);
+    DepthBoundTree builder(tree, maxDepth, words, written);
+    Json::sax_parse(text, &builder, Json::input_format_t::json, /*strict=*/true,
+                    /*ignore_comments=*/true);
   } catch (const TooDeep&) {
     return label + ": JSON nested deeper than " + std::to_string(maxDepth) + " levels";
   } catch (const Json::exception& e) {
     // Parse errors, and numbers too large for a double (out_of_range).
     return label + ": malformed JSON: " + e.what();
   }
+  out = std::move(tree);
   return std::nullopt;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
-// How deeply a JSON text nests, read without parsing it, so the parser's depth watch (a callback
-// on every value, which makes parsing markedly slower) is needed only for texts that come near
-// the limit.
+// Scene files parsed with a bound on how deeply they nest, so that nothing recursive that walks
+// the tree later can be driven too deep. The bound is watched while the tree is built, from the
+// parser's own events: no pre-scan of the text and no callback on every value.
 
-#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -13,21 +12,12 @@
 
 namespace engine {
 
-// The most arrays and objects open at once anywhere in `text`, strings and // or /* */ comments
-// skipped. Up to the first syntax fault it counts as the parser does; past one the parser stops
-// anyway. A callback depth the parser reports is never more than this.
-std::size_t jsonNesting(std::string_view text);
-// As jsonNesting, and sets bit i of `written` when some string in `text` (a key or a value,
-// comments aside) is written exactly as words[i], no escape in it; at most 32 words.
-std::size_t jsonNesting(std::string_view text, std::span<const std::string_view> words,
-                        std::uint32_t& written);
-
 // Parses `text` (comments allowed) into `out`, refusing arrays and objects nested deeper than
-// `maxDepth`. Returns what is wrong, after `label`, or nothing. The depth watch runs only when
-// jsonNesting finds the text near the limit.
+// `maxDepth`. Returns what is wrong, after `label`, or nothing.
 std::optional<std::string> parseNestedJson(std::string_view text, int maxDepth,
                                            const std::string& label, nlohmann::json& out);
-// As above, and sets `written` as jsonNesting does, from the one scan of the text.
+// As above, and sets bit i of `written` when some key in `text` reads words[i] (escapes
+// decoded); at most 32 words.
 std::optional<std::string> parseNestedJson(std::string_view text, int maxDepth,
                                            const std::string& label, nlohmann::json& out,
                                            std::span<const std::string_view> words,

@@ -75,16 +75,21 @@ std::string FieldTraits<Color>::parse(const Json& j, RefResolver&, Color& out) {
   return parseColor(j, out);
 }
 
+std::string parseColorText(std::string_view s, Color& out) {
+  if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
+      s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string_view::npos)
+    return "expected a colour \"#rrggbb\" or \"#rrggbbaa\"";
+  // Every digit is known to be hex here; scenes write thousands of colours.
+  auto digit = [](char c) {
+    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;  // | 0x20 lowers a letter
+  };
+  auto byte = [&](std::size_t i) { return (digit(s[i]) * 16 + digit(s[i + 1])) / 255.0f; };
+  out = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
+  return {};
+}
+
 std::string parseColor(const Json& j, Color& out) {
-  if (j.is_string()) {
-    const std::string s = j.get<std::string>();
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
-        s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
-      return "expected a colour \"#rrggbb\" or \"#rrggbbaa\"";
-    auto byte = [&](std::size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f; };
-    out = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
-    return {};
-  }
+  if (j.is_string()) return parseColorText(j.get_ref<const std::string&>(), out);
   if (!j.is_array() || j.size() < 3 || j.size() > 4) return "expected a colour [r, g, b, a]";
   float c[4] = {1, 1, 1, 1};
   for (std::size_t i = 0; i < j.size(); ++i) {

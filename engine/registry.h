@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Only the forward declaration: most files that see the registry never touch JSON, and the full
@@ -106,6 +107,8 @@ struct FieldTraits<ImageRef> {
 };
 // A colour as scene data writes it: "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] in 0 to 1.
 std::string parseColor(const Json& j, Color& out);
+// The text form alone: "#rrggbb" or "#rrggbbaa".
+std::string parseColorText(std::string_view s, Color& out);
 
 template <>
 struct FieldTraits<Color> {

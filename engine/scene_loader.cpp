@@ -2,15 +2,17 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/engine.h"
+#include "engine/json_arena.h"
 #include "engine/json_depth.h"
 #include "engine/registry.h"
 #include "engine/template_expander.h"
@@ -73,6 +75,31 @@ struct Where {
   }
 };
 
+// The names of one object's children so far, to refuse a second child of the same name. Most
+// objects have a handful of children, which a short list holds without allocating; a long list of
+// siblings goes into a hash set, so that no file of many siblings costs a search a pair. The
+// names are views of the objects' own, which outlive the check.
+class SiblingNames {
+ public:
+  // False when a sibling already has the name.
+  bool add(std::string_view name) {
+    if (few_ < kFew) {
+      for (std::size_t i = 0; i < few_; ++i)
+        if (first_[i] == name) return false;
+      first_[few_++] = name;
+      return true;
+    }
+    if (many_.empty()) many_.insert(first_.begin(), first_.end());
+    return many_.insert(name).second;
+  }
+
+ private:
+  static constexpr std::size_t kFew = 16;
+  std::array<std::string_view, kFew> first_;
+  std::size_t few_ = 0;
+  std::unordered_set<std::string_view> many_;
+};
+
 // Into `bytes`, whose storage the next file reuses.
 const std::string& readSceneFile(const std::filesystem::path& path, const std::string& label,
                                  std::string& bytes) {
@@ -82,20 +109,30 @@ const std::string& readSceneFile(const std::filesystem::path& path, const std::s
   return bytes;
 }
 
-float number(const Json& j, const Where& w) {
+// The tree a file is built from: nlohmann's, for a file that used templates, which the
+// expander works on; else the arena's, read-only (engine/json_arena.h). The helpers and the
+// loader's steps read both alike, so that the one code gives the one behaviour and the same
+// messages; J is Json or const ArenaJson.
+template <class J>
+concept SceneTree = std::same_as<std::remove_const_t<J>, Json> || std::same_as<J, const ArenaJson>;
+
+template <SceneTree J>
+float number(J& j, const Where& w) {
   if (!j.is_number()) w.fail("expected a number");
-  float f = j.get<float>();
+  float f = j.template get<float>();
   if (!std::isfinite(f)) w.fail("expected a finite number");
   return f;
 }
 
-Vec3 vector3(const Json& j, const Where& w, float defaultZ) {
+template <SceneTree J>
+Vec3 vector3(J& j, const Where& w, float defaultZ) {
   if (!j.is_array() || j.size() < 2 || j.size() > 3) w.fail("expected [x, y] or [x, y, z]");
   return {number(j[0], w.at(0)), number(j[1], w.at(1)),
           j.size() == 3 ? number(j[2], w.at(2)) : defaultZ};
 }
 
-Vec2 vector2(const Json& j, const Where& w) {
+template <SceneTree J>
+Vec2 vector2(J& j, const Where& w) {
   if (j.is_number()) {
     float f = number(j, w);
     return {f, f};
@@ -109,62 +146,115 @@ Color color(const Json& j, const Where& w) {
   if (auto error = parseColor(j, c); !error.empty()) w.fail(error);
   return c;
 }
+Color color(const ArenaJson& j, const Where& w) {
+  Color c;
+  // Colours are nearly always written as text, which needs no nlohmann value made for it.
+  std::string error = j.is_string() ? parseColorText(j.string(), c) : parseColor(j.toJson(), c);
+  if (!error.empty()) w.fail(error);
+  return c;
+}
 
-std::string text(const Json& j, const Where& w) {
+template <SceneTree J>
+std::string text(J& j, const Where& w) {
   if (!j.is_string()) w.fail("expected a string");
-  return j.get<std::string>();
+  return j.template get<std::string>();
 }
 
-bool boolean(const Json& j, const Where& w) {
+// As text, out of a tree that is thrown away after.
+std::string takeText(Json& j, const Where& w) {
+  if (!j.is_string()) w.fail("expected a string");
+  return std::move(j.get_ref<std::string&>());
+}
+std::string takeText(const ArenaJson& j, const Where& w) {
+  return text(j, w);
+}
+
+// The nlohmann value of `j`, for what keeps it past the tree: moved out of a tree that is
+// thrown away after, made from an arena's.
+Json takeJson(Json& j) {
+  return std::move(j);
+}
+Json takeJson(const ArenaJson& j) {
+  return j.toJson();
+}
+Json copyJson(const Json& j) {
+  return j;
+}
+Json copyJson(const ArenaJson& j) {
+  return j.toJson();
+}
+
+// An object's members, in order by key.
+Json::object_t& members(Json& j) {
+  return j.get_ref<Json::object_t&>();
+}
+std::span<const ArenaJson::Member> members(const ArenaJson& j) {
+  return j.members();
+}
+
+template <SceneTree J>
+bool boolean(J& j, const Where& w) {
   if (!j.is_boolean()) w.fail("expected true or false");
-  return j.get<bool>();
+  return j.template get<bool>();
 }
 
-const Json& object(const Json& j, const Where& w) {
+template <SceneTree J>
+J& object(J& j, const Where& w) {
   if (!j.is_object()) w.fail("expected an object");
   return j;
 }
 
 // The value of `key` in the object `j`, or nullptr: one lookup where contains() and [] are two.
-const Json* field(const Json& j, const char* key) {
+Json* field(Json& j, const char* key) {
   auto it = j.find(key);
   return it == j.end() ? nullptr : &*it;
 }
+const ArenaJson* field(const ArenaJson& j, const char* key) {
+  return j.find(key);
+}
 
-void onlyKeys(const Json& j, const Where& w, std::initializer_list<const char*> allowed) {
-  for (auto& [key, value] : j.items()) {
+template <SceneTree J>
+void onlyKeys(J& j, const Where& w, std::initializer_list<const char*> allowed) {
+  for (auto& [key, value] : members(j)) {
     bool ok = false;
     for (const char* a : allowed) ok = ok || key == a;
-    if (!ok) w.at(key).fail("unknown field \"" + key + "\"");
+    if (!ok) w.at(key).fail("unknown field \"" + std::string(key) + "\"");
   }
 }
 
 // The values of the object `j` under the keys in `allowed`, by their place in it (null where
 // absent), after refusing the first key that is not allowed as onlyKeys does: one walk of the
 // object where a lookup a key would cost one search each.
-template <std::size_t N>
-std::array<const Json*, N> keysOf(const Json& j, const Where& w,
-                                  const std::array<std::string_view, N>& allowed) {
-  std::array<const Json*, N> found{};
-  for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
+// `J` is Json, or const where nothing is taken out of the values.
+template <SceneTree J, std::size_t N>
+std::array<J*, N> keysOf(J& j, const Where& w, const std::array<std::string_view, N>& allowed) {
+  std::array<J*, N> found{};
+  for (auto& [key, value] : members(j)) {
+    // The length and the first letter tell nearly every pair apart before the bytes are compared.
     std::size_t k = 0;
-    while (k < N && key != allowed[k]) ++k;
-    if (k == N) w.at(key).fail("unknown field \"" + key + "\"");
+    while (k < N && (key.size() != allowed[k].size() || key[0] != allowed[k][0] ||
+                     std::memcmp(key.data(), allowed[k].data(), key.size()) != 0))
+      ++k;
+    if (k == N) w.at(key).fail("unknown field \"" + std::string(key) + "\"");
     found[k] = &value;
   }
   return found;
 }
 
+// What waits for the whole scene holds its values, taken out of the file's tree: a file's tree
+// is thrown away as soon as its objects are built, so that the next file is parsed into memory
+// still warm from the last instead of all the trees of a load standing at once.
 struct PendingFields {
   Component* component;
   const ComponentType* type;
-  const Json* fields;  // in a tree the load keeps
+  Json fields;
   Where where;
 };
 
 struct PendingBindings {
   std::vector<Binding>* target;
-  Json list;
+  std::vector<std::string> written;  // the list's strings, up to an element that is none
+  bool thenNoString;                 // whether such an element follows them
   Where where;
 };
 
@@ -173,19 +263,24 @@ class Loader : public RefResolver {
   Loader(Engine& engine, Scene& scene, std::filesystem::path baseDir)
       : engine_(engine), scene_(scene), baseDir_(std::move(baseDir)) {}
 
-  void loadRoot(const Json& root, const Where& w) {
-    object(root, w);
-    onlyKeys(root, w, {"objects", "notes"});
-    if (!root.contains("objects")) w.fail("missing \"objects\"");
-    const Json& objects = root["objects"];
-    if (!objects.is_array()) w.at("objects").fail("expected an array");
-    std::set<std::string> names;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-      auto o = build(objects[i], w.at("objects").at(i), nullptr, 1);
-      if (!names.insert(o->name()).second)
-        w.at("objects").at(i).fail("duplicate name \"" + o->name() + "\" among siblings");
-      scene_.addRoot(std::move(o));
-    }
+  // The scene file `bytes`, read from `label`, whose includes are looked up in `dir`.
+  void loadRoot(const std::string& bytes, const std::string& label,
+                const std::filesystem::path& dir) {
+    Where w = Where::root(&label);
+    withTree(bytes, label, dir, [&](auto& root) {
+      object(root, w);
+      onlyKeys(root, w, {"objects", "notes"});
+      if (!root.contains("objects")) w.fail("missing \"objects\"");
+      auto& objects = root["objects"];
+      if (!objects.is_array()) w.at("objects").fail("expected an array");
+      SiblingNames names;
+      for (std::size_t i = 0; i < objects.size(); ++i) {
+        auto o = build(objects[i], w.at("objects").at(i), nullptr, 1);
+        if (!names.add(o->name()))
+          w.at("objects").at(i).fail("duplicate name \"" + o->name() + "\" among siblings");
+        scene_.addRoot(std::move(o));
+      }
+    });
     for (auto& p : fields_) applyFields(p);
     for (auto& b : bindings_) applyBindings(b);
     for (auto& r : refs_) {
@@ -197,21 +292,33 @@ class Loader : public RefResolver {
     }
   }
 
-  // Templates are expanded file by file, before the loader reads the tree; the loader's own
-  // faults in what a template made then name that template (see explain). The tree lives until
-  // the load ends.
-  const Json& expand(const std::string& bytes, const std::string& label,
-                     const std::filesystem::path& dir) {
-    Json tree;
+  // Parses the file `bytes` read from `label` and calls `use` with its tree, which lives until
+  // `use` returns. A file that imports, defines or uses no template is read from the arena as
+  // parsed. The others are expanded first, file by file; the loader's own faults in what a
+  // template made then name that template (see explain), so the load keeps where each made
+  // object came from, not the tree.
+  template <class Use>
+  auto withTree(const std::string& bytes, const std::string& label,
+                const std::filesystem::path& dir, Use&& use)
+      -> decltype(use(std::declval<Json&>())) {
+    // An include is read while the file that includes it is built, so each depth has its own.
+    while (arenas_.size() <= static_cast<std::size_t>(includeDepth_))
+      arenas_.push_back(std::make_unique<ArenaTree>());
+    ArenaTree& arena = *arenas_[static_cast<std::size_t>(includeDepth_)];
     std::uint32_t written = 0;
-    if (auto error =
-            parseNestedJson(bytes, kMaxJsonDepth, label, tree, templates::kTemplateKeys, written))
+    if (auto error = arena.parse(bytes, kMaxJsonDepth, label, templates::kTemplateKeys, written))
       throw LoadFault{*error};
-    auto file = std::make_shared<const ExpandedFile>(expandTemplates(
-        std::move(tree), label, dir, &imported_, templates::mayUseTemplates(bytes, written)));
-    if (!file->error.empty()) throw LoadFault{file->error};
-    if (!file->origins.empty()) expansions_.emplace_back(label, file);
-    return trees_.emplace_back(std::move(file))->tree;
+    const ArenaJson& parsed = arena.root();
+    bool plain = written == 0 && !(parsed.is_object() &&
+                                   (parsed.contains("templates") || parsed.contains("import")));
+    if (plain) return use(parsed);
+    // A file none of whose keys makes an instance, a repeat or a parameter is not walked.
+    ExpandedFile file = expandTemplates(parsed.toJson(), label, dir, &imported_, written != 0);
+    if (!file.error.empty()) throw LoadFault{file.error};
+    Json tree = std::move(file.tree);
+    if (!file.origins.empty())
+      expansions_.emplace_back(label, std::make_shared<const ExpandedFile>(std::move(file)));
+    return use(tree);
   }
 
   // `message` ("file: /pointer: what"), with the instance that made the object at fault.
@@ -247,7 +354,9 @@ class Loader : public RefResolver {
   }
 
  private:
-  std::unique_ptr<Object> build(const Json& j, const Where& w, Object* parent, int depth) {
+  // Takes out of `j` what waits for the whole scene; `j` is thrown away after.
+  template <SceneTree J>
+  std::unique_ptr<Object> build(J& j, const Where& w, Object* parent, int depth) {
     object(j, w);
     if (depth > kMaxObjectDepth)
       w.fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
@@ -278,14 +387,15 @@ class Loader : public RefResolver {
         "music", "musicVolume", "components", "children", "words",    "notes"};
     const auto f = keysOf(j, w, kKeys);
     if (!f[Name]) w.fail("missing \"name\"");
-    std::string name = text(*f[Name], w.at("name"));
+    std::string name = takeText(*f[Name], w.at("name"));
     if (name.empty() || name.find_first_of("/:") != std::string::npos)
       w.at("name").fail("a name must be non-empty and hold no \"/\" or \":\"");
-    auto o = std::make_unique<Object>(scene_, name);
-    if (const Json* v = f[Tag]) o->tag = text(*v, w.at("tag"));
-    if (const Json* v = f[Shown]) o->setShown(boolean(*v, w.at("shown")));
-    if (const Json* v = f[Position]) o->transform.position = vector3(*v, w.at("position"), 0);
-    if (const Json* r = f[Rotation]) {
+    auto o = std::make_unique<Object>(scene_, std::move(name));
+    ++objects_;
+    if (auto* v = f[Tag]) o->tag = takeText(*v, w.at("tag"));
+    if (auto* v = f[Shown]) o->setShown(boolean(*v, w.at("shown")));
+    if (auto* v = f[Position]) o->transform.position = vector3(*v, w.at("position"), 0);
+    if (auto* r = f[Rotation]) {
       if (r->is_number())
         o->transform.rotation = Quat::fromEulerDegrees(0, 0, number(*r, w.at("rotation")));
       else {
@@ -293,32 +403,33 @@ class Loader : public RefResolver {
         o->transform.rotation = Quat::fromEulerDegrees(e.x, e.y, e.z);
       }
     }
-    if (const Json* v = f[Scale]) o->transform.scale = vector2(*v, w.at("scale"));
-    if (const Json* v = f[Size]) {
+    if (auto* v = f[Scale]) o->transform.scale = vector2(*v, w.at("scale"));
+    if (auto* v = f[Size]) {
       o->size = vector2(*v, w.at("size"));
       if (o->size.x < 0 || o->size.y < 0) w.at("size").fail("a size cannot be negative");
     }
-    if (const Json* v = f[Image]) o->image = image(*v, w.at("image"));
-    if (const Json* v = f[TextKey]) o->text = textElement(*v, w.at("text"));
-    if (const Json* v = f[ButtonKey]) button(*v, w.at("button"), o->button.emplace());
-    if (const Json* v = f[Input]) inputField(*v, w.at("input"), o->input.emplace());
-    if (const Json* v = f[ColliderKey]) o->collider = collider(*v, w.at("collider"));
-    if (const Json* v = f[Music]) o->setMusic(text(*v, w.at("music")));
-    if (const Json* v = f[MusicVolume]) o->musicVolume = number(*v, w.at("musicVolume"));
-    if (const Json* v = f[Components]) components(*v, w.at("components"), *o);
+    if (auto* v = f[Image]) o->image = image(*v, w.at("image"));
+    if (auto* v = f[TextKey]) o->text = textElement(*v, w.at("text"));
+    if (auto* v = f[ButtonKey]) button(*v, w.at("button"), o->button.emplace());
+    if (auto* v = f[Input]) inputField(*v, w.at("input"), o->input.emplace());
+    if (auto* v = f[ColliderKey]) o->collider = collider(*v, w.at("collider"));
+    if (auto* v = f[Music]) o->setMusic(takeText(*v, w.at("music")));
+    if (auto* v = f[MusicVolume]) o->musicVolume = number(*v, w.at("musicVolume"));
+    if (auto* v = f[Components]) components(*v, w.at("components"), *o);
     Object* self = o.get();
     (void)parent;
-    std::set<std::string> names;
+    if (!f[Words] && !f[Children]) return o;
+    SiblingNames names;
     if (f[Words]) {
       if (f[TextKey]) w.at("text").fail("an object with \"words\" draws no text itself");
       words(*f[Words], w.at("words"), *self, names, depth + 1);
     }
     if (f[Children]) {
-      const Json& children = *f[Children];
+      auto& children = *f[Children];
       if (!children.is_array()) w.at("children").fail("expected an array");
       for (std::size_t i = 0; i < children.size(); ++i) {
         auto child = build(children[i], w.at("children").at(i), self, depth + 1);
-        if (!names.insert(child->name()).second)
+        if (!names.add(child->name()))
           w.at("children").at(i).fail("duplicate name \"" + child->name() + "\" among siblings");
         self->addChild(std::move(child));
       }
@@ -330,29 +441,29 @@ class Loader : public RefResolver {
   // under `parent`: plain words are named Word1, Word2, ... by their place in the sentence; a
   // piece given as an object keeps its name and whatever else it carries. `depth` is the
   // pieces' own, a generation below `parent`.
-  void words(const Json& j, const Where& w, Object& parent, std::set<std::string>& names,
-             int depth) {
+  template <SceneTree J>
+  void words(J& j, const Where& w, Object& parent, SiblingNames& names, int depth) {
     object(j, w);
     onlyKeys(j, w, {"pieces", "size", "color", "bold", "align"});
     if (!j.contains("pieces")) w.fail("missing \"pieces\", the sentence's words in order");
     Json style = Json::object();
     for (const char* key : {"size", "color", "bold", "align"})
-      if (j.contains(key)) style[key] = j[key];
+      if (j.contains(key)) style[key] = copyJson(j[key]);
     TextElement look = textElement(style, w);
     if (!(look.fontSize > 0)) w.at("size").fail("a text size must be positive");
 
-    const Json& pieces = j["pieces"];
+    auto& pieces = j["pieces"];
     if (!pieces.is_array() || pieces.empty()) w.at("pieces").fail("expected a non-empty array");
     struct Piece {
       std::string text;
-      const Json* entry;  // null for a plain word
+      J* entry;  // null for a plain word
       Where where;
     };
     std::vector<Piece> sentence;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       Where pw = w.at("pieces").at(i).stored();
       if (pieces[i].is_string()) {
-        std::istringstream split(pieces[i].get<std::string>());
+        std::istringstream split(pieces[i].template get<std::string>());
         for (std::string word; split >> word;) sentence.push_back({word, nullptr, pw});
         continue;
       }
@@ -360,9 +471,9 @@ class Loader : public RefResolver {
       for (const char* key : {"position", "size"})
         if (pieces[i].contains(key)) pw.at(key).fail("a piece is placed by the words' layout");
       if (!pieces[i].contains("text") || !pieces[i]["text"].is_string() ||
-          pieces[i]["text"].get<std::string>().empty())
+          pieces[i]["text"].template get<std::string>().empty())
         pw.at("text").fail("a piece needs its words as a non-empty string");
-      sentence.push_back({pieces[i]["text"].get<std::string>(), &pieces[i], pw});
+      sentence.push_back({pieces[i]["text"].template get<std::string>(), &pieces[i], pw});
     }
     if (sentence.empty()) w.at("pieces").fail("the sentence holds no words");
 
@@ -372,11 +483,12 @@ class Loader : public RefResolver {
     for (std::size_t i = 0; i < sentence.size(); ++i) {
       std::unique_ptr<Object> o;
       if (sentence[i].entry) {
-        Json& entry = pieces_.emplace_back(*sentence[i].entry);
+        Json entry = takeJson(*sentence[i].entry);
         entry.erase("text");
         o = build(entry, sentence[i].where, &parent, depth);
       } else {
         o = std::make_unique<Object>(scene_, "Word" + std::to_string(i + 1));
+        ++objects_;
       }
       TextElement t = look;
       t.text = sentence[i].text;
@@ -384,14 +496,15 @@ class Loader : public RefResolver {
       o->text = t;
       o->transform.position = {placed[i].centre.x, placed[i].centre.y, 0};
       o->size = placed[i].size;
-      if (!names.insert(o->name()).second)
+      if (!names.add(o->name()))
         sentence[i].where.fail("duplicate name \"" + o->name() + "\" among siblings");
       parent.addChild(std::move(o));
     }
   }
 
   // The included object stands where the include does, at the same depth.
-  std::unique_ptr<Object> include(const Json& j, const Where& w, Object* parent, int depth) {
+  template <SceneTree J>
+  std::unique_ptr<Object> include(J& j, const Where& w, Object* parent, int depth) {
     onlyKeys(j, w, {"include", "notes"});
     std::string rel = text(j["include"], w.at("include"));
     if (auto problem = includeProblem(rel); !problem.empty())
@@ -401,26 +514,29 @@ class Loader : public RefResolver {
                            std::to_string(kMaxIncludes) + " a scene may have");
     std::filesystem::path path = baseDir_ / rel;
     if (++includeDepth_ > 8) w.fail("includes nested too deep");
-    const Json& file =
-        expand(readSceneFile(path, path.string(), read_), path.string(), path.parent_path());
-    Where fw = Where::root(&labels_.emplace_back(path.string()));
-    object(file, fw);
-    onlyKeys(file, fw, {"object", "solution", "wrong", "notes"});
-    if (!file.contains("object")) fw.fail("missing \"object\"");
-    auto o = build(file["object"], fw.at("object"), parent, depth);
+    const std::string& label = labels_.emplace_back(path.string());
+    Where fw = Where::root(&label);
+    auto o =
+        withTree(readSceneFile(path, label, read_), label, path.parent_path(), [&](auto& file) {
+          object(file, fw);
+          onlyKeys(file, fw, {"object", "solution", "wrong", "notes"});
+          if (!file.contains("object")) fw.fail("missing \"object\"");
+          return build(file["object"], fw.at("object"), parent, depth);
+        });
     --includeDepth_;
     return o;
   }
 
-  ImageElement image(const Json& j, const Where& w) {
+  template <SceneTree J>
+  ImageElement image(J& j, const Where& w) {
     object(j, w);
     enum Key { Color, Shape, Radius, Emoji, Outline, OutlineWidth, BlocksPointer };
     static constexpr std::array<std::string_view, 7> kKeys{
         "color", "shape", "radius", "emoji", "outline", "outlineWidth", "blocksPointer"};
     const auto f = keysOf(j, w, kKeys);
     ImageElement im;
-    if (const Json* v = f[Color]) im.color = color(*v, w.at("color"));
-    if (const Json* v = f[Shape]) {
+    if (auto* v = f[Color]) im.color = color(*v, w.at("color"));
+    if (auto* v = f[Shape]) {
       std::string s = text(*v, w.at("shape"));
       if (s == "rect")
         im.shape = ShapeKind::Rect;
@@ -431,27 +547,28 @@ class Loader : public RefResolver {
       else
         w.at("shape").fail("expected \"rect\", \"ellipse\" or \"trapezoid\"");
     }
-    if (const Json* v = f[Radius]) im.cornerRadius = number(*v, w.at("radius"));
-    if (const Json* v = f[Emoji]) im.emoji = text(*v, w.at("emoji"));
-    if (const Json* v = f[Outline]) im.outline = color(*v, w.at("outline"));
-    if (const Json* v = f[OutlineWidth]) im.outlineWidth = number(*v, w.at("outlineWidth"));
-    if (const Json* v = f[BlocksPointer]) im.blocksPointer = boolean(*v, w.at("blocksPointer"));
+    if (auto* v = f[Radius]) im.cornerRadius = number(*v, w.at("radius"));
+    if (auto* v = f[Emoji]) im.emoji = takeText(*v, w.at("emoji"));
+    if (auto* v = f[Outline]) im.outline = color(*v, w.at("outline"));
+    if (auto* v = f[OutlineWidth]) im.outlineWidth = number(*v, w.at("outlineWidth"));
+    if (auto* v = f[BlocksPointer]) im.blocksPointer = boolean(*v, w.at("blocksPointer"));
     return im;
   }
 
-  TextElement textElement(const Json& j, const Where& w) {
-    if (j.is_string()) return TextElement{.text = j.get<std::string>()};
+  template <SceneTree J>
+  TextElement textElement(J& j, const Where& w) {
+    if (j.is_string()) return TextElement{.text = takeText(j, w)};
     object(j, w);
     enum Key { TextKey, Size, Color, Align, Bold };
     static constexpr std::array<std::string_view, 5> kKeys{"text", "size", "color", "align",
                                                            "bold"};
     const auto f = keysOf(j, w, kKeys);
     TextElement t;
-    if (const Json* v = f[TextKey]) t.text = text(*v, w.at("text"));
-    if (const Json* v = f[Size]) t.fontSize = number(*v, w.at("size"));
-    if (const Json* v = f[Color]) t.color = color(*v, w.at("color"));
-    if (const Json* v = f[Bold]) t.bold = boolean(*v, w.at("bold"));
-    if (const Json* v = f[Align]) {
+    if (auto* v = f[TextKey]) t.text = takeText(*v, w.at("text"));
+    if (auto* v = f[Size]) t.fontSize = number(*v, w.at("size"));
+    if (auto* v = f[Color]) t.color = color(*v, w.at("color"));
+    if (auto* v = f[Bold]) t.bold = boolean(*v, w.at("bold"));
+    if (auto* v = f[Align]) {
       std::string a = text(*v, w.at("align"));
       if (a == "left")
         t.align = Align::Left;
@@ -465,42 +582,56 @@ class Loader : public RefResolver {
     return t;
   }
 
-  void bindingList(const Json& j, const Where& w, std::vector<Binding>& out) {
+  // A binding written alone is a list of one, and its place in messages is that of the first.
+  template <SceneTree J>
+  void bindingList(J& j, const Where& w, std::vector<Binding>& out) {
+    if (!j.is_string() && !j.is_array())
+      w.fail("expected a binding such as \"GameControl.AnsTrue\" or a list");
+    PendingBindings& p = bindings_.emplace_back(PendingBindings{&out, {}, false, w.stored()});
     if (j.is_string()) {
-      bindings_.push_back({&out, Json::array({j}), w.stored()});
+      p.written.push_back(takeText(j, w));
       return;
     }
-    if (!j.is_array()) w.fail("expected a binding such as \"GameControl.AnsTrue\" or a list");
-    bindings_.push_back({&out, j, w.stored()});
+    for (std::size_t i = 0; i < j.size() && !p.thenNoString; ++i) {
+      if (j[i].is_string())
+        p.written.push_back(takeText(j[i], w));
+      else
+        p.thenNoString = true;
+    }
   }
 
   // `b` lives in a heap-allocated object, so the pending bindings may point into it.
-  void button(const Json& j, const Where& w, Button& b) {
+  template <SceneTree J>
+  void button(J& j, const Where& w, Button& b) {
     object(j, w);
-    onlyKeys(j, w, {"click", "down", "up", "interactable"});
-    if (j.contains("interactable"))
-      b.interactable = boolean(j["interactable"], w.at("interactable"));
-    if (const Json* v = field(j, "click")) bindingList(*v, w.at("click"), b.click);
-    if (const Json* v = field(j, "down")) bindingList(*v, w.at("down"), b.down);
-    if (const Json* v = field(j, "up")) bindingList(*v, w.at("up"), b.up);
+    enum Key { Click, Down, Up, Interactable };
+    static constexpr std::array<std::string_view, 4> kKeys{"click", "down", "up", "interactable"};
+    const auto f = keysOf(j, w, kKeys);
+    if (auto* v = f[Interactable]) b.interactable = boolean(*v, w.at("interactable"));
+    if (auto* v = f[Click]) bindingList(*v, w.at("click"), b.click);
+    if (auto* v = f[Down]) bindingList(*v, w.at("down"), b.down);
+    if (auto* v = f[Up]) bindingList(*v, w.at("up"), b.up);
   }
 
-  void inputField(const Json& j, const Where& w, InputField& f) {
+  template <SceneTree J>
+  void inputField(J& j, const Where& w, InputField& f) {
     object(j, w);
     onlyKeys(j, w, {"text", "placeholder", "maxLength", "confirm"});
     if (!j.contains("text")) w.fail("missing \"text\", the object whose text shows what is typed");
     refs_.push_back({&f.textObject, text(j["text"], w.at("text")), w.at("text").stored()});
-    if (const Json* v = field(j, "confirm")) bindingList(*v, w.at("confirm"), f.confirm);
-    if (const Json* v = field(j, "placeholder")) f.placeholder = text(*v, w.at("placeholder"));
+    if (auto* v = field(j, "confirm")) bindingList(*v, w.at("confirm"), f.confirm);
+    if (auto* v = field(j, "placeholder")) f.placeholder = text(*v, w.at("placeholder"));
     if (j.contains("maxLength")) {
-      const Json& m = j["maxLength"];
-      if (!m.is_number_integer() || m.get<long long>() < 1 || m.get<long long>() > 4096)
+      auto& m = j["maxLength"];
+      if (!m.is_number_integer() || m.template get<long long>() < 1 ||
+          m.template get<long long>() > 4096)
         w.at("maxLength").fail("expected a whole number from 1 to 4096");
-      f.maxBytes = m.get<std::size_t>();
+      f.maxBytes = m.template get<std::size_t>();
     }
   }
 
-  Collider collider(const Json& j, const Where& w) {
+  template <SceneTree J>
+  Collider collider(J& j, const Where& w) {
     object(j, w);
     onlyKeys(j, w, {"shape", "size", "trigger", "body", "3d", "depth"});
     Collider c;
@@ -516,8 +647,8 @@ class Loader : public RefResolver {
     if (!j.contains("size")) w.fail("missing \"size\"");
     c.size = vector2(j["size"], w.at("size"));
     if (!(c.size.x > 0) || !(c.size.y > 0)) w.at("size").fail("a collider's size must be positive");
-    if (const Json* v = field(j, "trigger")) c.trigger = boolean(*v, w.at("trigger"));
-    if (const Json* v = field(j, "3d")) c.is3D = boolean(*v, w.at("3d"));
+    if (auto* v = field(j, "trigger")) c.trigger = boolean(*v, w.at("trigger"));
+    if (auto* v = field(j, "3d")) c.is3D = boolean(*v, w.at("3d"));
     if (j.contains("depth")) {
       c.depth = number(j["depth"], w.at("depth"));
       if (!(c.depth > 0)) w.at("depth").fail("a collider's depth must be positive");
@@ -536,30 +667,33 @@ class Loader : public RefResolver {
     return c;
   }
 
-  void components(const Json& j, const Where& w, Object& o) {
+  template <SceneTree J>
+  void components(J& j, const Where& w, Object& o) {
     if (!j.is_array()) w.fail("expected an array");
+    enum Key { Type, Fields, Enabled, Notes };
+    static constexpr std::array<std::string_view, 4> kKeys{"type", "fields", "enabled", "notes"};
     for (std::size_t i = 0; i < j.size(); ++i) {
       Where cw = w.at(i);
       object(j[i], cw);
-      onlyKeys(j[i], cw, {"type", "fields", "enabled", "notes"});
-      if (!j[i].contains("type")) cw.fail("missing \"type\"");
-      std::string typeName = text(j[i]["type"], cw.at("type"));
+      const auto f = keysOf(j[i], cw, kKeys);
+      if (!f[Type]) cw.fail("missing \"type\"");
+      std::string typeName = takeText(*f[Type], cw.at("type"));
       const ComponentType* type = engine_.registry().find(typeName);
       if (!type) cw.at("type").fail("unknown component type \"" + typeName + "\"");
       auto c = type->create();
-      c->setTypeName(typeName);
-      if (const Json* v = field(j[i], "enabled")) c->setEnabled(boolean(*v, cw.at("enabled")));
+      c->setTypeName(std::move(typeName));
+      if (auto* v = f[Enabled]) c->setEnabled(boolean(*v, cw.at("enabled")));
       Component& added = o.addComponent(std::move(c));
-      if (j[i].contains("fields")) {
-        object(j[i]["fields"], cw.at("fields"));
-        fields_.push_back({&added, type, &j[i]["fields"], cw.at("fields").stored()});
+      if (auto* v = f[Fields]) {
+        object(*v, cw.at("fields"));
+        fields_.push_back({&added, type, takeJson(*v), cw.at("fields").stored()});
       }
     }
   }
 
   // Widget bindings and field values name other objects, so they wait until all exist.
   void applyFields(PendingFields& p) {
-    for (auto& [key, value] : p.fields->items()) {
+    for (auto& [key, value] : p.fields.items()) {
       auto it = p.type->fields.find(key);
       if (it == p.type->fields.end())
         p.where.at(key).fail("unknown field \"" + key + "\" of " + p.type->name);
@@ -569,11 +703,9 @@ class Loader : public RefResolver {
   }
 
   void applyBindings(PendingBindings& b) {
-    for (std::size_t i = 0; i < b.list.size(); ++i) {
-      Where w = b.where.at(i);
-      std::string written = text(b.list[i], w);
-      b.target->push_back(binding(written, w));
-    }
+    for (std::size_t i = 0; i < b.written.size(); ++i)
+      b.target->push_back(binding(b.written[i], b.where.at(i)));
+    if (b.thenNoString) b.where.at(b.written.size()).fail("expected a string");
   }
 
   Binding binding(const std::string& written, const Where& w) {
@@ -616,13 +748,15 @@ class Loader : public RefResolver {
   // one walk indexes the names and the component types instead of a walk per reference.
   struct Index {
     // Each name's first object in scene order, and whether another object has the name too.
-    std::unordered_map<std::string, std::pair<Object*, bool>> byName;
+    // The keys are views of the objects' and components' own names, which outlive the load.
+    std::unordered_map<std::string_view, std::pair<Object*, bool>> byName;
     // Each type's first component in scene order, by the type's registry name.
-    std::unordered_map<std::string, Component*> firstOfType;
+    std::unordered_map<std::string_view, Component*> firstOfType;
   };
   const Index& indexed() {
     if (!index_) {
       index_.emplace();
+      index_->byName.reserve(objects_);
       scene_.forEachObject([&](Object& o) {
         auto [named, fresh] = index_->byName.try_emplace(o.name(), &o, false);
         if (!fresh) named->second.second = true;
@@ -644,16 +778,16 @@ class Loader : public RefResolver {
     Where where;
   };
   std::vector<PendingRef> refs_;
+  std::size_t objects_ = 0;  // built so far, to size the name index
   int includeDepth_ = 0;
   int includes_ = 0;
-  // The trees read, kept alive for the pending fields that point into them, and those of files
-  // that used templates.
-  std::vector<std::shared_ptr<const ExpandedFile>> trees_;
+  // Where the objects of files that used templates came from; their trees are not kept.
   std::vector<std::pair<std::string, std::shared_ptr<const ExpandedFile>>> expansions_;
-  std::deque<Json> pieces_;  // the word pieces built as objects, which pending fields point into
   ImportedTemplateFiles imported_;  // the template files this load's files imported, read once
   std::string read_;                // the bytes of the file read last
   std::deque<std::string> labels_;  // the names of included files, which places point to
+  // The trees of the files being read, one for each depth of includes, kept for their storage.
+  std::vector<std::unique_ptr<ArenaTree>> arenas_;
 };
 
 }  // namespace
@@ -665,7 +799,7 @@ LoadedScene loadSceneFromText(Engine& engine, const std::string& source, const s
   try {
     Loader loader(engine, *scene, baseDir);
     try {
-      loader.loadRoot(loader.expand(source, label, baseDir), Where::root(&label));
+      loader.loadRoot(source, label, baseDir);
     } catch (const LoadFault& fault) {
       throw LoadFault{loader.explain(fault.message)};
     }

@@ -385,7 +385,7 @@ class Expander {
         edit(made, written.get<std::string>(), value(patch, here, scope), here, name, where);
       }
     }
-    return std::vector<Json>(made.begin(), made.end());
+    return std::move(made.get_ref<Json::array_t&>());
   }
 
   // Changes (or, for null, removes) the object at `path` among those an instance made.

@@ -46,12 +46,18 @@ struct ImportedTemplateFile {
 
 // Imported template files by canonical path. A scene load shares one among all its files, so
 // the file every level imports is read, parsed and checked once a load, not once a level.
-using ImportedTemplateFiles = std::map<std::string, ImportedTemplateFile>;
+struct ImportedTemplateFiles {
+  std::map<std::string, ImportedTemplateFile> byPath;
+  // The canonical path of each import path met (made normal), so that the files of a folder
+  // that all import one file ask the file system for its canonical path once.
+  std::map<std::string, std::string> canonical;
+};
 
 // `label` names the file in messages; imports are looked up relative to `dir`, and read through
 // `imported` when one is given. The file is taken whole: what uses no template is moved into
 // the expanded tree, not copied. `walk` false says the file holds no instance, repeat or
-// parameter reference (mayUseTemplates), so that it is not walked for them.
+// parameter reference (no key of it is one of templates::kTemplateKeys), so that it is not
+// walked for them.
 ExpandedFile expandTemplates(nlohmann::json file, const std::string& label,
                              const std::filesystem::path& dir,
                              ImportedTemplateFiles* imported = nullptr, bool walk = true);

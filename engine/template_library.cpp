@@ -85,9 +85,7 @@ void TemplateLibrary::importFile(const Json& entry, const Place& at,
     fail(at, "import \"" + entry.get<std::string>() +
                  "\" is an absolute path; name a file under the scenes folder");
   std::filesystem::path path = (dir / entry.get<std::string>()).lexically_normal();
-  std::error_code ec;
-  std::string key = std::filesystem::weakly_canonical(path, ec).string();
-  if (ec) key = path.string();
+  std::string key = canonicalKey(path);
   if (std::find(importing.begin(), importing.end(), key) != importing.end())
     fail(at, "\"" + path.string() + "\" imports itself");
   if (loaded_.count(key)) return;  // two imports of one file are one
@@ -95,8 +93,9 @@ void TemplateLibrary::importFile(const Json& entry, const Place& at,
   ImportedTemplateFile own;
   ImportedTemplateFile* read = &own;
   if (imported_) {
-    auto it = imported_->find(key);
-    if (it == imported_->end()) it = imported_->emplace(key, readFile(path, path.string())).first;
+    auto it = imported_->byPath.find(key);
+    if (it == imported_->byPath.end())
+      it = imported_->byPath.emplace(key, readFile(path, path.string())).first;
     read = &it->second;
   } else {
     own = readFile(path, path.string());
@@ -110,6 +109,17 @@ void TemplateLibrary::importFile(const Json& entry, const Place& at,
   importing.push_back(key);
   loadFile(file, fileAt, path.parent_path(), importing, imported_ ? read : nullptr);
   importing.pop_back();
+}
+
+std::string TemplateLibrary::canonicalKey(const std::filesystem::path& path) const {
+  if (imported_)
+    if (auto it = imported_->canonical.find(path.string()); it != imported_->canonical.end())
+      return it->second;
+  std::error_code ec;
+  std::string key = std::filesystem::weakly_canonical(path, ec).string();
+  if (ec) key = path.string();
+  if (imported_) imported_->canonical.emplace(path.string(), key);
+  return key;
 }
 
 void TemplateLibrary::add(std::shared_ptr<const TemplateDef> def) {

@@ -58,6 +58,8 @@ class TemplateLibrary {
   std::shared_ptr<const TemplateDef> define(const std::string& name, const Json& def,
                                             const Place& at);
   void add(std::shared_ptr<const TemplateDef> def);
+  // The key of an import path among the imported files, asked of the file system once a load.
+  std::string canonicalKey(const std::filesystem::path& path) const;
   void checkUses() const;
   void checkCycles(const TemplateDef& def, std::vector<std::string>& stack,
                    std::set<std::string>& done) const;

@@ -1,7 +1,6 @@
 #include "engine/template_syntax.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace engine::templates {
 
@@ -100,18 +99,6 @@ Place Place::at(std::size_t index) const {
 }
 std::string Place::str() const {
   return *file + ": " + (pointer.empty() ? "/" : pointer);
-}
-
-bool mayUseTemplates(std::string_view text, std::uint32_t written) {
-  if (written != 0) return true;
-  // Backslashes are rare in scene text, so memchr takes it in long strides.
-  for (const char* at = text.data(); at < text.data() + text.size(); ++at) {
-    at = static_cast<const char*>(std::memchr(at, '\\', text.data() + text.size() - at));
-    if (!at) return false;
-    if (at + 1 < text.data() + text.size() && at[1] == 'u') return true;
-    ++at;  // the escaped byte: "\\u" is a backslash and a u
-  }
-  return false;
 }
 
 bool isReservedKey(const std::string& key) {

@@ -45,12 +45,9 @@ std::string escapeToken(const std::string& key);
 // Appends "/" and the escaped `key` to `pointer`.
 void appendToken(std::string& pointer, std::string_view key);
 
-// The keys that make an instance, a repeat and a parameter reference.
+// The keys that make an instance, a repeat and a parameter reference: a file whose keys hold
+// none of them uses no template.
 inline constexpr std::string_view kTemplateKeys[] = {"use", "repeat", "param"};
-// False when the JSON text `text` cannot hold an instance, a repeat or a parameter reference:
-// `written` (jsonNesting's, for kTemplateKeys) found none of their keys, and no \u escape in
-// it could spell one.
-bool mayUseTemplates(std::string_view text, std::uint32_t written);
 
 // The keys an instance or a repeat reserves; any other key of an instance overrides the field
 // of the object the template makes.

@@ -144,8 +144,8 @@ TEST_F(LoaderLimits, ObjectsNestAtMostSixtyFourDeep) {
   EXPECT_EQ(load(arrays), main() + ": JSON nested deeper than 256 levels");
 }
 
-// The depth is counted before parsing; what only looks like the end of a string or the start of
-// a comment must not hide the nesting after it.
+// The depth is watched as the text is parsed; what only looks like the end of a string or the
+// start of a comment must not hide the nesting after it.
 TEST_F(LoaderLimits, DeepNestingIsFoundPastStringsAndCommentsThatLookLikeEnds) {
   const std::string deep = std::string(300, '[') + std::string(300, ']');
   const char* before[] = {

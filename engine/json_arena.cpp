@@ -1,0 +1,301 @@
+#include "engine/json_arena.h"
+
+#include <algorithm>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+std::size_t ArenaJson::size() const {
+  switch (kind_) {
+    case Kind::Null:
+      return 0;
+    case Kind::Array:
+    case Kind::Object:
+      return count_;
+    default:
+      return 1;
+  }
+}
+
+std::span<const ArenaJson::Member> ArenaJson::members() const {
+  if (kind_ != Kind::Object) return {};
+  return {members_, count_};
+}
+
+namespace {
+
+// Bytewise, as std::string's order; the first bytes settle nearly every pair of keys without a
+// call to compare the rest.
+bool before(std::string_view a, std::string_view b) {
+  if (!a.empty() && !b.empty() && a[0] != b[0])
+    return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+  return a < b;
+}
+
+}  // namespace
+
+const ArenaJson* ArenaJson::find(std::string_view key) const {
+  auto all = members();
+  auto it = std::lower_bound(all.begin(), all.end(), key,
+                             [](const Member& m, std::string_view k) { return before(m.key, k); });
+  return it != all.end() && it->key == key ? &it->value : nullptr;
+}
+
+Json ArenaJson::toJson() const {
+  switch (kind_) {
+    case Kind::Null:
+      return nullptr;
+    case Kind::Boolean:
+      return boolean_;
+    case Kind::Integer:
+      return integer_;
+    case Kind::Unsigned:
+      return unsigned_;
+    case Kind::Float:
+      return float_;
+    case Kind::String:
+      return std::string(string());
+    case Kind::Array: {
+      Json out = Json::array();
+      auto& items = out.get_ref<Json::array_t&>();
+      items.reserve(count_);
+      for (std::uint32_t i = 0; i < count_; ++i) items.push_back(items_[i].toJson());
+      return out;
+    }
+    case Kind::Object: {
+      Json out = Json::object();
+      auto& members = out.get_ref<Json::object_t&>();
+      for (const Member& m : this->members())  // in order already, so each goes at the end
+        members.emplace_hint(members.end(), std::string(m.key), m.value.toJson());
+      return out;
+    }
+  }
+  return nullptr;
+}
+
+namespace {
+struct TooDeep {};
+}  // namespace
+
+// The parser's events into the arena. The values of an open array or object wait on one stack
+// until it closes, then move into the arena side by side; an object's are sorted by key there.
+// Depth and words are watched as DepthBoundTree does (engine/json_depth.cpp).
+class ArenaTree::Builder {
+ public:
+  Builder(ArenaTree& tree, int maxDepth, std::span<const std::string_view> words,
+          std::uint32_t& written)
+      : tree_(tree),
+        maxDepth_(static_cast<std::size_t>(maxDepth)),
+        words_(words),
+        written_(written) {}
+
+  bool null() { return add({}); }
+  bool boolean(bool v) {
+    ArenaJson j;
+    j.kind_ = ArenaJson::Kind::Boolean;
+    j.boolean_ = v;
+    return add(j);
+  }
+  bool number_integer(Json::number_integer_t v) {
+    ArenaJson j;
+    j.kind_ = ArenaJson::Kind::Integer;
+    j.integer_ = v;
+    return add(j);
+  }
+  bool number_unsigned(Json::number_unsigned_t v) {
+    ArenaJson j;
+    j.kind_ = ArenaJson::Kind::Unsigned;
+    j.unsigned_ = v;
+    return add(j);
+  }
+  bool number_float(Json::number_float_t v, const Json::string_t&) {
+    ArenaJson j;
+    j.kind_ = ArenaJson::Kind::Float;
+    j.float_ = v;
+    return add(j);
+  }
+  bool string(Json::string_t& v) {
+    ArenaJson j;
+    j.kind_ = ArenaJson::Kind::String;
+    j.chars_ = copy(v);
+    j.count_ = static_cast<std::uint32_t>(v.size());
+    return add(j);
+  }
+  bool binary(Json::binary_t&) { return add({}); }  // JSON text holds none
+  bool start_object(std::size_t) { return open(ArenaJson::Kind::Object); }
+  bool start_array(std::size_t) { return open(ArenaJson::Kind::Array); }
+  bool key(Json::string_t& k) {
+    watch();
+    for (std::size_t w = 0; w < words_.size() && w < 32; ++w)
+      if (k.size() == words_[w].size() && k[0] == words_[w][0] && k == words_[w])
+        written_ |= std::uint32_t{1} << w;
+    waiting_.push_back({{copy(k), k.size()}, {}});
+    return true;
+  }
+  bool end_object() {
+    Open o = open_.back();
+    open_.pop_back();
+    auto first = waiting_.begin() + static_cast<std::ptrdiff_t>(o.first);
+    sortByKey(first, waiting_.end());
+    // Of a repeated key only the last value stands, as in nlohmann's map.
+    auto out = first;
+    for (auto it = first; it != waiting_.end(); ++it) {
+      if (it + 1 != waiting_.end() && (it + 1)->key == it->key) continue;
+      *out++ = *it;
+    }
+    std::size_t n = static_cast<std::size_t>(out - first);
+    auto* members = static_cast<ArenaJson::Member*>(
+        tree_.allocate(n * sizeof(ArenaJson::Member), alignof(ArenaJson::Member)));
+    std::uninitialized_copy(first, out, members);
+    waiting_.resize(o.first);
+    ArenaJson& self = slot(o);
+    self.members_ = members;
+    self.count_ = static_cast<std::uint32_t>(n);
+    return true;
+  }
+  bool end_array() {
+    Open o = open_.back();
+    open_.pop_back();
+    std::size_t n = waiting_.size() - o.first;
+    auto* items =
+        static_cast<ArenaJson*>(tree_.allocate(n * sizeof(ArenaJson), alignof(ArenaJson)));
+    for (std::size_t i = 0; i < n; ++i) new (items + i) ArenaJson(waiting_[o.first + i].value);
+    waiting_.resize(o.first);
+    ArenaJson& self = slot(o);
+    self.items_ = items;
+    self.count_ = static_cast<std::uint32_t>(n);
+    return true;
+  }
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& e) {
+    throw e;
+  }
+
+ private:
+  // An open array or object: where its values start on the stack, and where it stands itself
+  // (on the stack, or the root when npos).
+  struct Open {
+    std::size_t first;
+    std::size_t self;
+    ArenaJson::Kind kind;
+  };
+  using Waiting = std::vector<ArenaJson::Member>::iterator;
+
+  // Stable, so that the last of a repeated key stays last. Objects hold a handful of keys, which
+  // an insertion sort orders without the buffer std::stable_sort takes; a long one gets that.
+  static void sortByKey(Waiting first, Waiting last) {
+    auto less = [](const ArenaJson::Member& a, const ArenaJson::Member& b) {
+      return before(a.key, b.key);
+    };
+    if (last - first > 32) return std::stable_sort(first, last, less);
+    for (auto it = first; it != last; ++it)
+      for (auto at = it; at != first && less(*at, *(at - 1)); --at) std::iter_swap(at, at - 1);
+  }
+
+  void watch() const {
+    if (open_.size() > maxDepth_) throw TooDeep{};
+  }
+  const char* copy(const std::string& s) {
+    auto* at = static_cast<char*>(tree_.allocate(s.size(), 1));
+    if (!s.empty()) std::memcpy(at, s.data(), s.size());
+    return at;
+  }
+  ArenaJson& slot(const Open& o) {
+    return o.self == std::string::npos ? tree_.root_ : waiting_[o.self].value;
+  }
+  // Puts `v` where the next value goes: the root, after a key, or as an array's next item.
+  // Returns where it stands on the stack, or npos for the root.
+  std::size_t place(const ArenaJson& v) {
+    if (open_.empty()) {
+      tree_.root_ = v;
+      return std::string::npos;
+    }
+    if (open_.back().kind == ArenaJson::Kind::Object)
+      waiting_.back().value = v;
+    else
+      waiting_.push_back({{}, v});
+    return waiting_.size() - 1;
+  }
+  bool add(const ArenaJson& v) {
+    watch();
+    place(v);
+    return true;
+  }
+  bool open(ArenaJson::Kind kind) {
+    watch();
+    ArenaJson j;
+    j.kind_ = kind;
+    std::size_t self = place(j);
+    open_.push_back({waiting_.size(), self, kind});
+    return true;
+  }
+
+  ArenaTree& tree_;
+  std::size_t maxDepth_;
+  std::span<const std::string_view> words_;
+  std::uint32_t& written_;
+  std::vector<Open> open_;
+  std::vector<ArenaJson::Member> waiting_;
+};
+
+ArenaTree::ArenaTree() = default;
+ArenaTree::~ArenaTree() = default;
+
+void ArenaTree::reset() {
+  root_ = ArenaJson{};
+  chunk_ = 0;
+  used_ = 0;
+}
+
+void* ArenaTree::allocate(std::size_t bytes, std::size_t align) {
+  constexpr std::size_t kChunk = 64 * 1024;
+  if (chunk_ < chunks_.size()) {
+    std::size_t at = (used_ + align - 1) & ~(align - 1);  // align is a power of two
+    if (at + bytes <= chunks_[chunk_].size) {
+      used_ = at + bytes;
+      return chunks_[chunk_].bytes.get() + at;
+    }
+  }
+  while (true) {
+    if (chunk_ < chunks_.size()) {
+      std::size_t at = (used_ + align - 1) / align * align;
+      if (at + bytes <= chunks_[chunk_].size) {
+        used_ = at + bytes;
+        return chunks_[chunk_].bytes.get() + at;
+      }
+      ++chunk_;
+      used_ = 0;
+      if (chunk_ < chunks_.size() && chunks_[chunk_].size >= bytes) continue;
+    }
+    // No chunk left that fits: a new one here, of its own size for a value larger than a chunk.
+    std::size_t size = std::max(bytes, kChunk);
+    chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(chunk_),
+                   Chunk{std::make_unique<std::byte[]>(size), size});
+    used_ = 0;
+  }
+}
+
+std::optional<std::string> ArenaTree::parse(std::string_view text, int maxDepth,
+                                            const std::string& label,
+                                            std::span<const std::string_view> words,
+                                            std::uint32_t& written) {
+  reset();
+  written = 0;
+  try {
+    Builder builder(*this, maxDepth, words, written);
+    Json::sax_parse(text, &builder, Json::input_format_t::json, /*strict=*/true,
+                    /*ignore_comments=*/true);
+  } catch (const TooDeep&) {
+    reset();
+    return label + ": JSON nested deeper than " + std::to_string(maxDepth) + " levels";
+  } catch (const Json::exception& e) {
+    reset();
+    return label + ": malformed JSON: " + e.what();
+  }
+  return std::nullopt;
+}
+
+}  // namespace engine

@@ -1,0 +1,133 @@
+#pragma once
+// A read-only JSON tree whose values, keys and strings all live in one arena, for the scene
+// files the loader reads once and throws away. nlohmann's tree makes an allocation or more a
+// value and frees each again; the scene files hold tens of thousands of values, and a load
+// spends as long on those allocations as on reading the text. The arena is kept between files
+// of one load and dropped with it.
+//
+// ArenaJson answers the questions the loader asks of a value with the names nlohmann's json
+// uses (is_string, size, contains, get<float>, ...), so the loader's code reads both; an
+// object's members are in nlohmann's order (by key, bytewise) and a repeated key keeps its last
+// value, as nlohmann's parse gives them. toJson() makes the nlohmann value it stands for.
+
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class ArenaJson {
+ public:
+  struct Member;
+
+  bool is_null() const { return kind_ == Kind::Null; }
+  bool is_boolean() const { return kind_ == Kind::Boolean; }
+  bool is_number() const { return is_number_integer() || kind_ == Kind::Float; }
+  bool is_number_integer() const { return kind_ == Kind::Integer || kind_ == Kind::Unsigned; }
+  bool is_number_unsigned() const { return kind_ == Kind::Unsigned; }
+  bool is_string() const { return kind_ == Kind::String; }
+  bool is_array() const { return kind_ == Kind::Array; }
+  bool is_object() const { return kind_ == Kind::Object; }
+  bool is_structured() const { return is_array() || is_object(); }
+
+  // As nlohmann's: the items of an array, the members of an object, 0 for null, else 1.
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
+  // An array's item; `i` < size().
+  const ArenaJson& operator[](std::size_t i) const { return items_[i]; }
+  // An object's members, in order by key.
+  std::span<const Member> members() const;
+  // The value of `key` in an object, or nullptr.
+  const ArenaJson* find(std::string_view key) const;
+  bool contains(std::string_view key) const { return find(key) != nullptr; }
+  // The value of `key`, which the object must hold.
+  const ArenaJson& operator[](std::string_view key) const { return *find(key); }
+
+  // A string's bytes, valid as long as the tree.
+  std::string_view string() const { return {chars_, count_}; }
+  // The value as T, as nlohmann's get<T>() converts it: a number to any arithmetic type, a
+  // string to std::string, a boolean to bool. The value must be of that kind.
+  template <class T>
+  T get() const;
+
+  nlohmann::json toJson() const;
+
+ private:
+  friend class ArenaTree;
+  enum class Kind : std::uint8_t { Null, Boolean, Integer, Unsigned, Float, String, Array, Object };
+
+  Kind kind_ = Kind::Null;
+  std::uint32_t count_ = 0;  // items, members or bytes
+  union {
+    bool boolean_;
+    std::int64_t integer_ = 0;
+    std::uint64_t unsigned_;
+    double float_;
+    const char* chars_;
+    const ArenaJson* items_;
+    const Member* members_;
+  };
+};
+
+struct ArenaJson::Member {
+  std::string_view key;
+  ArenaJson value;
+};
+
+template <class T>
+T ArenaJson::get() const {
+  if constexpr (std::is_same_v<T, std::string>) {
+    return std::string(string());
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return boolean_;
+  } else {
+    switch (kind_) {
+      case Kind::Integer:
+        return static_cast<T>(integer_);
+      case Kind::Unsigned:
+        return static_cast<T>(unsigned_);
+      case Kind::Float:
+        return static_cast<T>(float_);
+      default:
+        return T{};
+    }
+  }
+}
+
+// Holds one parsed text at a time; the next parse reuses the arena's storage.
+class ArenaTree {
+ public:
+  ArenaTree();
+  ~ArenaTree();
+  ArenaTree(const ArenaTree&) = delete;
+  ArenaTree& operator=(const ArenaTree&) = delete;
+
+  // Parses `text` (comments allowed) as engine::parseNestedJson does, with the same depth bound,
+  // the same messages and the same `words` it notes among the keys. The tree parsed before is
+  // gone from here on, whatever the outcome.
+  std::optional<std::string> parse(std::string_view text, int maxDepth, const std::string& label,
+                                   std::span<const std::string_view> words, std::uint32_t& written);
+  // Valid until the next parse; null after a failed one.
+  const ArenaJson& root() const { return root_; }
+
+ private:
+  class Builder;
+  void* allocate(std::size_t bytes, std::size_t align);
+  void reset();
+
+  ArenaJson root_;
+  struct Chunk {
+    std::unique_ptr<std::byte[]> bytes;
+    std::size_t size;
+  };
+  std::vector<Chunk> chunks_;
+  std::size_t chunk_ = 0;  // the chunk being filled
+  std::size_t used_ = 0;   // of it
+};
+
+}  // namespace engine
