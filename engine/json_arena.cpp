@@ -44,6 +44,12 @@ const ArenaJson* ArenaJson::find(std::string_view key) const {
   return it != all.end() && it->key == key ? &it->value : nullptr;
 }
 
+const ArenaJson& ArenaJson::operator[](std::string_view key) const {
+  static const ArenaJson none;
+  const ArenaJson* v = find(key);
+  return v ? *v : none;
+}
+
 Json ArenaJson::toJson() const {
   switch (kind_) {
     case Kind::Null:

@@ -45,8 +45,8 @@ class ArenaJson {
   // The value of `key` in an object, or nullptr.
   const ArenaJson* find(std::string_view key) const;
   bool contains(std::string_view key) const { return find(key) != nullptr; }
-  // The value of `key`, which the object must hold.
-  const ArenaJson& operator[](std::string_view key) const { return *find(key); }
+  // The value of `key`, or a null value where the object holds none.
+  const ArenaJson& operator[](std::string_view key) const;
 
   // A string's bytes, valid as long as the tree.
   std::string_view string() const { return {chars_, count_}; }

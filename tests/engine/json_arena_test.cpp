@@ -47,6 +47,7 @@ TEST(ArenaTree, AnswersAsNlohmannDoes) {
   ASSERT_TRUE(root.is_object());
   EXPECT_EQ(root.size(), 4u);
   EXPECT_FALSE(root.contains("missing"));
+  EXPECT_TRUE(root["missing"].is_null()) << "a key the object lacks reads as null, not a fault";
   const auto& n = root["n"];
   ASSERT_TRUE(n.is_array());
   EXPECT_EQ(n.size(), 4u);
