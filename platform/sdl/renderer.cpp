@@ -56,7 +56,10 @@ SDL_RendererFlip flipOf(const DrawItem& d) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Fonts& fonts)
-    : renderer_(renderer), texts_(renderer, fonts), sprites_(renderer, fonts) {
+    : renderer_(renderer),
+      texts_(renderer, fonts),
+      sprites_(renderer, fonts),
+      prerendered_(renderer) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -96,6 +99,20 @@ void SceneRenderer::drawPrepared() {
   const int ww = next_.outputWidth(), wh = next_.outputHeight();
   const int x0 = canvas.x, x1 = canvas.x + canvas.w, y0 = canvas.y, y1 = canvas.y + canvas.h;
   SDL_RenderSetClipRect(renderer_, nullptr);
+  const int cover = next_.lastCover();
+  const int first = std::max(cover, 0);
+  plan(first);
+  // What is copied from a texture of its own is made now, since making one switches the target.
+  for (int i = first; i < static_cast<int>(work_.size()); ++i) {
+    const DrawItem& d = work_[i];
+    if (planned_[i].hidden) continue;
+    SDL_Rect at;
+    float w = 0, h = 0;
+    if (d.kind == DrawItem::Kind::Shape)
+      shapeTexture(d, planned_[i], at);
+    else if (d.kind == DrawItem::Kind::Sprite && spriteSize(d, w, h))
+      spriteTexture(d, w, h, at);
+  }
   // The bars around the canvas, and the canvas, cover the window once (both colours are
   // opaque): no clear of the whole window underneath, which a software renderer pays in full.
   // Opaque, they replace what is there: blending them would read every pixel first.
@@ -106,9 +123,6 @@ void SceneRenderer::drawPrepared() {
   for (const SDL_Rect& bar : bars)
     if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
 
-  const int cover = next_.lastCover();
-  const int first = std::max(cover, 0);
-  plan(first);
   double area = 0;
   if (cover < 0) {
     // The canvas fill, where nothing opaque comes over it.
@@ -163,6 +177,7 @@ void SceneRenderer::drawPrepared() {
   texts_.endFrame();
   sprites_.endFrame();
   shapes_.endFrame();
+  prerendered_.endFrame();
   stats_.textsRendered = texts_.renderedLastFrame();
   stats_.spritesRendered = sprites_.renderedLastFrame();
   stats_.textsCached = texts_.size();
@@ -468,6 +483,13 @@ float SceneRenderer::drawPieces(int begin, int end, SDL_Color color) {
 float SceneRenderer::drawShape(const DrawItem& d, const Planned& how) {
   const Box& bounds = how.bounds;
   if (bounds.empty()) return 0;  // wholly off the canvas
+  SDL_Rect at;
+  if (const Texture* t = shapeTexture(d, how, at)) {
+    SDL_RenderCopy(renderer_, t->get(), nullptr, &at);
+    return std::max(areaOnCanvas(at.x + at.w / 2.0f, at.y + at.h / 2.0f, static_cast<float>(at.w),
+                                 static_cast<float>(at.h), 0),
+                    1.0f);
+  }
   ShapeLook look{d.shape, d.width, d.height, d.radius, d.lineWidth, d.color, d.line};
   const ShapeGeometry& g = shapes_.get(look);
   if (g.indices.empty()) return 0;
@@ -524,11 +546,88 @@ bool SceneRenderer::spriteSize(const DrawItem& d, float& w, float& h) {
   return true;
 }
 
+const Texture* SceneRenderer::shapeTexture(const DrawItem& d, const Planned& how, SDL_Rect& at) {
+  // Turned, it would need smoothing; an opaque rectangle in pieces is cheap as it is.
+  if (how.split || d.angle != 0 || how.bounds.empty()) return nullptr;
+  const float reach = shapeReach(d);
+  const float left = d.x - d.width / 2 - reach, top = d.y - d.height / 2 - reach;
+  const float fullW = d.width + 2 * reach, fullH = d.height + 2 * reach;
+  if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(fullW) ||
+      !std::isfinite(fullH) || !std::isfinite(d.radius) || !(fullW > 0) || !(fullH > 0))
+    return nullptr;
+  const float x0 = std::floor(left), y0 = std::floor(top);
+  probe_.emoji.clear();
+  probe_.shape = static_cast<int>(d.shape);
+  probe_.width = d.width;
+  probe_.height = d.height;
+  probe_.radius = d.radius;
+  probe_.lineWidth = d.lineWidth;
+  probe_.fill = packed(d.color);
+  probe_.line = packed(d.line);
+  probe_.offsetX = left - x0;
+  probe_.offsetY = top - y0;
+  probe_.flip = 0;
+  const float tw = std::ceil(probe_.offsetX + fullW), th = std::ceil(probe_.offsetY + fullH);
+  if (!(tw < 1e5f) || !(th < 1e5f)) return nullptr;
+  at = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(tw), static_cast<int>(th)};
+  const float cx = probe_.offsetX + fullW / 2, cy = probe_.offsetY + fullH / 2;
+  return prerendered_.get(probe_, at.w, at.h, [&] {
+    const ShapeGeometry& g =
+        shapes_.get(ShapeLook{d.shape, d.width, d.height, d.radius, d.lineWidth, d.color, d.line});
+    if (g.indices.empty()) return;
+    vertices_.assign(g.vertices.begin(), g.vertices.end());
+    for (SDL_Vertex& v : vertices_) {
+      v.position.x += cx;
+      v.position.y += cy;
+    }
+    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                       g.indices.data(), static_cast<int>(g.indices.size()));
+  });
+}
+
+const Texture* SceneRenderer::spriteTexture(const DrawItem& d, float w, float h, SDL_Rect& at) {
+  if (d.angle != 0) return nullptr;
+  const float left = d.x - w / 2, top = d.y - h / 2;
+  if (!std::isfinite(left) || !std::isfinite(top) || !(w > 0) || !(h > 0) || !(w < 1e5f) ||
+      !(h < 1e5f))
+    return nullptr;
+  const float x0 = std::floor(left), y0 = std::floor(top);
+  probe_.emoji.assign(emoji_);
+  probe_.shape = 0;
+  probe_.width = w;
+  probe_.height = h;
+  probe_.radius = probe_.lineWidth = 0;
+  probe_.fill = probe_.line = 0;
+  probe_.offsetX = left - x0;
+  probe_.offsetY = top - y0;
+  probe_.flip = flipOf(d);
+  at = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(std::ceil(probe_.offsetX + w)),
+        static_cast<int>(std::ceil(probe_.offsetY + h))};
+  return prerendered_.get(probe_, at.w, at.h, [&] {
+    // Untinted: the tint is applied when the copy is drawn, as it is to the source.
+    const Texture& t = sprites_.get(emoji_);
+    SDL_FRect dst{probe_.offsetX, probe_.offsetY, w, h};
+    setScaling(t.get(), t.width, t.height, dst, 0);
+    SDL_SetTextureColorMod(t.get(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(t.get(), 255);
+    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_NONE);
+    SDL_RenderCopyExF(renderer_, t.get(), nullptr, &dst, 0, nullptr, flipOf(d));
+    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+  });
+}
+
 float SceneRenderer::drawSprite(const DrawItem& d) {
   float w = 0, h = 0;
   if (!spriteSize(d, w, h)) return 0;
   float area = areaOnCanvas(d.x, d.y, w, h, d.angle);
   if (!(area > 0)) return 0;
+  SDL_Rect at;
+  if (const Texture* scaled = spriteTexture(d, w, h, at)) {
+    SDL_SetTextureColorMod(scaled->get(), d.color.r, d.color.g, d.color.b);
+    SDL_SetTextureAlphaMod(scaled->get(), d.color.a);
+    SDL_RenderCopy(renderer_, scaled->get(), nullptr, &at);
+    return area;
+  }
   const Texture& t = sprites_.get(emoji_);
   SDL_FRect dst{d.x - w / 2, d.y - h / 2, w, h};
   setScaling(t.get(), t.width, t.height, dst, d.angle);

@@ -26,6 +26,7 @@
 #include "platform/sdl/draw_list.h"
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/occlusion.h"
+#include "platform/sdl/prerendered.h"
 #include "platform/sdl/shape_geometry.h"
 #include "platform/sdl/sprite_cache.h"
 #include "platform/sdl/text_cache.h"
@@ -120,6 +121,10 @@ class SceneRenderer {
   float drawSprite(const DrawItem& d);
   float drawText(const DrawItem& d);
   float drawQuad(const DrawItem& d);
+  // The texture a shape or sprite is copied from instead of drawn directly, and the rectangle
+  // to copy it to; null when it is drawn directly. Asked for every item before drawing begins.
+  const Texture* shapeTexture(const DrawItem& d, const Planned& how, SDL_Rect& at);
+  const Texture* spriteTexture(const DrawItem& d, float w, float h, SDL_Rect& at);
   // The key of a text command, in a key kept for the purpose so no string is made per frame.
   const TextKey& textKey(const DrawItem& d);
   float areaOnCanvas(float cx, float cy, float w, float h, float angle) const;
@@ -128,6 +133,8 @@ class SceneRenderer {
   TextCache texts_;
   SpriteCache sprites_;
   ShapeGeometryCache shapes_;
+  PrerenderCache prerendered_;
+  PrerenderKey probe_;
   RenderStats stats_;
   float scale_ = 1;
   engine::Vec2 shake_;

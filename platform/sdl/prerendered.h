@@ -1,0 +1,90 @@
+#pragma once
+// Textures of what is otherwise costly to draw every frame on a software rasteriser: a shape's
+// many small triangles, a sprite scaled down from its source. Each is rendered once into a
+// texture of its own, at the sub-pixel offset it is drawn at, so drawing it is a copy at the
+// texture's own size on whole pixels with nearest sampling: the same pixels for a fraction of
+// the work.
+//
+// A texture is made only for a look asked for in the frame before as well, so a look that
+// changes every frame (an animated size, a moving shape) is drawn the direct way and costs no
+// render on top. Swept by use like the other caches.
+
+#include <SDL2/SDL_render.h>
+
+#include <cstdint>
+#include <string>
+#include <tuple>
+
+#include "platform/sdl/frame_cache.h"
+#include "platform/sdl/texture.h"
+
+namespace platform::sdl {
+
+struct PrerenderKey {
+  std::string emoji;  // a sprite's; empty for a shape
+  int shape = 0;      // engine::ShapeKind
+  float width = 0, height = 0, radius = 0, lineWidth = 0;
+  std::uint32_t fill = 0, line = 0;  // a shape's colours, RGBA
+  float offsetX = 0, offsetY = 0;    // where the drawing starts inside its first pixel
+  int flip = 0;                      // SDL_RendererFlip
+  bool operator<(const PrerenderKey& o) const {
+    return std::tie(emoji, shape, width, height, radius, lineWidth, fill, line, offsetX, offsetY,
+                    flip) < std::tie(o.emoji, o.shape, o.width, o.height, o.radius, o.lineWidth,
+                                     o.fill, o.line, o.offsetX, o.offsetY, o.flip);
+  }
+};
+
+class PrerenderCache {
+ public:
+  // `renderer` must outlive the cache and support target textures (it is checked).
+  explicit PrerenderCache(SDL_Renderer* renderer);
+
+  // The texture of `key`, or null when the look was not asked for in the frame before (or cannot
+  // be made): draw it directly then. When made, it is `width` x `height` pixels, cleared to
+  // transparent, and `render()` draws into it with blending off (what it draws is stored as it
+  // is, alpha included). Ask for a frame's looks before drawing it begins (making one switches the
+  // target); asked again in the same frame, a look gives what it gave. Valid until endFrame().
+  template <class Render>
+  const Texture* get(const PrerenderKey& key, int width, int height, Render&& render) {
+    if (!supported_ || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+      return nullptr;
+    Entry& e = cache_.get(key, [] { return Entry{}; });
+    if (!e.tried && e.lastAsked + 1 == frame_) {
+      e.tried = true;
+      if (begin(width, height)) {
+        render();
+        e.texture = end(width, height);
+      }
+    }
+    e.lastAsked = frame_;
+    return e.texture.get() ? &e.texture : nullptr;
+  }
+  void endFrame() {
+    cache_.endFrame();
+    ++frame_;
+  }
+  std::size_t size() const { return cache_.size(); }
+
+ private:
+  static constexpr int kMaxSide = 4096;
+  struct Entry {
+    Texture texture;
+    std::uint64_t lastAsked = ~std::uint64_t{0} - 1;  // never
+    bool tried = false;
+  };
+  // Makes the scratch target at least this large, cleared, and draws into it.
+  bool begin(int width, int height);
+  // Reads what was drawn back into a texture of its own, and draws where it drew before.
+  Texture end(int width, int height);
+
+  SDL_Renderer* renderer_;
+  bool supported_ = false;
+  std::uint64_t frame_ = 0;
+  SDL_Texture* target_ = nullptr;  // the target before begin()
+  // Drawn into, then read back: a texture that has been a target costs a software renderer a
+  // flush of its queued work each time it is drawn from, so none is drawn from.
+  Texture scratch_;
+  FrameCache<PrerenderKey, Entry> cache_{120, 512};
+};
+
+}  // namespace platform::sdl
