@@ -662,6 +662,12 @@ bool SceneRenderer::textPlace(const DrawItem& d, SDL_FRect& at) {
   engine::Vec2 c = rotated({dx, 0}, d.angle);
   c = {d.x + c.x, d.y + c.y};
   at = {c.x - w / 2, c.y - h / 2, w, h};
+  // Unturned at its own size, a text sits on whole pixels: each texel lands on one pixel, sharp,
+  // and is copied with nearest sampling instead of smoothed over four.
+  if (d.angle == 0 && d.scaleX == 1 && d.scaleY == 1) {
+    at.x = std::round(at.x);
+    at.y = std::round(at.y);
+  }
   return true;
 }
 
