@@ -1,6 +1,7 @@
 #include "platform/sdl/prerendered.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/log.h"
 
@@ -10,6 +11,10 @@ PrerenderCache::PrerenderCache(SDL_Renderer* renderer) : renderer_(renderer) {
   SDL_RendererInfo info;
   supported_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
                (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  // SDL's own software renderer stores a triangle drawn without blending at its edges' alpha,
+  // not the alpha it would blend with, so a shape drawn into a texture there comes out darker
+  // at its feathered edge.
+  shapes_ = supported_ && std::string_view(info.name) != "software";
 }
 
 bool PrerenderCache::begin(int width, int height) {

@@ -51,6 +51,7 @@ class PrerenderCache {
     Entry& e = cache_.get(key, [] { return Entry{}; });
     if (!e.tried && e.lastAsked + 1 == frame_) {
       e.tried = true;
+      ++madeThisFrame_;
       if (begin(width, height)) {
         render();
         e.texture = end(width, height);
@@ -59,11 +60,18 @@ class PrerenderCache {
     e.lastAsked = frame_;
     return e.texture.get() ? &e.texture : nullptr;
   }
+  // Whether shapes are drawn alike into a texture and directly (sprites always are).
+  bool takesShapes() const { return shapes_; }
+
   void endFrame() {
     cache_.endFrame();
     ++frame_;
+    madeLastFrame_ = madeThisFrame_;
+    madeThisFrame_ = 0;
   }
   std::size_t size() const { return cache_.size(); }
+  // How many textures the last finished frame made.
+  int madeLastFrame() const { return madeLastFrame_; }
 
  private:
   static constexpr int kMaxSide = 4096;
@@ -78,8 +86,9 @@ class PrerenderCache {
   Texture end(int width, int height);
 
   SDL_Renderer* renderer_;
-  bool supported_ = false;
+  bool supported_ = false, shapes_ = false;
   std::uint64_t frame_ = 0;
+  int madeThisFrame_ = 0, madeLastFrame_ = 0;
   SDL_Texture* target_ = nullptr;  // the target before begin()
   // Drawn into, then read back: a texture that has been a target costs a software renderer a
   // flush of its queued work each time it is drawn from, so none is drawn from.

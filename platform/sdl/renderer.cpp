@@ -178,6 +178,7 @@ void SceneRenderer::drawPrepared() {
   sprites_.endFrame();
   shapes_.endFrame();
   prerendered_.endFrame();
+  stats_.prerendered = prerendered_.madeLastFrame();
   stats_.textsRendered = texts_.renderedLastFrame();
   stats_.spritesRendered = sprites_.renderedLastFrame();
   stats_.textsCached = texts_.size();
@@ -485,7 +486,7 @@ float SceneRenderer::drawShape(const DrawItem& d, const Planned& how) {
   if (bounds.empty()) return 0;  // wholly off the canvas
   SDL_Rect at;
   if (const Texture* t = shapeTexture(d, how, at)) {
-    SDL_RenderCopy(renderer_, t->get(), nullptr, &at);
+    drawCopy(t->get(), at, opaqueBox(d));
     return std::max(areaOnCanvas(at.x + at.w / 2.0f, at.y + at.h / 2.0f, static_cast<float>(at.w),
                                  static_cast<float>(at.h), 0),
                     1.0f);
@@ -546,9 +547,39 @@ bool SceneRenderer::spriteSize(const DrawItem& d, float& w, float& h) {
   return true;
 }
 
+void SceneRenderer::drawCopy(SDL_Texture* t, const SDL_Rect& at, const Box& opaque) {
+  const Box inside = pixelBox(opaque);
+  const int l = std::max(at.x, static_cast<int>(inside.left)),
+            r = std::min(at.x + at.w, static_cast<int>(inside.right));
+  const int top = std::max(at.y, static_cast<int>(inside.top)),
+            bottom = std::min(at.y + at.h, static_cast<int>(inside.bottom));
+  // Small insides are not worth the extra copies.
+  if (opaque.empty() || r - l < 16 || bottom - top < 16) {
+    SDL_RenderCopy(renderer_, t, nullptr, &at);
+    return;
+  }
+  // Where every texel is opaque the copy replaces the pixels: blending would read each first.
+  const SDL_Rect in{l, top, r - l, bottom - top};
+  const SDL_Rect from{l - at.x, top - at.y, in.w, in.h};
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(renderer_, t, &from, &in);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  // The frame round it: above and below across the whole width, then beside the inside.
+  const SDL_Rect frame[4] = {{at.x, at.y, at.w, top - at.y},
+                             {at.x, bottom, at.w, at.y + at.h - bottom},
+                             {at.x, top, l - at.x, in.h},
+                             {r, top, at.x + at.w - r, in.h}};
+  for (const SDL_Rect& f : frame) {
+    if (f.w <= 0 || f.h <= 0) continue;
+    const SDL_Rect src{f.x - at.x, f.y - at.y, f.w, f.h};
+    SDL_RenderCopy(renderer_, t, &src, &f);
+  }
+}
+
 const Texture* SceneRenderer::shapeTexture(const DrawItem& d, const Planned& how, SDL_Rect& at) {
   // Turned, it would need smoothing; an opaque rectangle in pieces is cheap as it is.
-  if (how.split || d.angle != 0 || how.bounds.empty()) return nullptr;
+  if (how.split || d.angle != 0 || how.bounds.empty() || !prerendered_.takesShapes())
+    return nullptr;
   const float reach = shapeReach(d);
   const float left = d.x - d.width / 2 - reach, top = d.y - d.height / 2 - reach;
   const float fullW = d.width + 2 * reach, fullH = d.height + 2 * reach;

@@ -44,6 +44,7 @@ namespace platform::sdl {
 struct RenderStats {
   int textsRendered = 0;    // strings rendered anew
   int spritesRendered = 0;  // emoji rendered anew
+  int prerendered = 0;      // shapes and scaled sprites rendered anew into textures of their own
   int objectsDrawn = 0;     // shown objects with something to draw, hidden or not
   std::size_t textsCached = 0;
   int itemsDrawn = 0;   // drawing commands drawn
@@ -125,6 +126,8 @@ class SceneRenderer {
   // to copy it to; null when it is drawn directly. Asked for every item before drawing begins.
   const Texture* shapeTexture(const DrawItem& d, const Planned& how, SDL_Rect& at);
   const Texture* spriteTexture(const DrawItem& d, float w, float h, SDL_Rect& at);
+  // Copies all of `t` to `at`; what lies inside `opaque` (output pixels) without blending.
+  void drawCopy(SDL_Texture* t, const SDL_Rect& at, const Box& opaque);
   // The key of a text command, in a key kept for the purpose so no string is made per frame.
   const TextKey& textKey(const DrawItem& d);
   float areaOnCanvas(float cx, float cy, float w, float h, float angle) const;

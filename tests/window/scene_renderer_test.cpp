@@ -1,7 +1,9 @@
 // The scene renderer on SDL's software renderer (no display needed): a frame that shows what
 // the last drawn one showed is known unchanged, any change that shows is known changed, nothing
 // wholly under an opaque part of a later item is drawn, what is cut around such parts leaves no
-// seam, and a see-through layer taken into what it covers gives the colours drawing both would.
+// seam, a see-through layer taken into what it covers gives the colours drawing both would, a
+// sprite copied from a texture scaled once gives the pixels scaling it each time did, and
+// a text a fraction of a pixel off lands on whole pixels.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +11,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/headless_game.h"
 #include "engine/object.h"
@@ -66,6 +70,12 @@ class SceneRendererTest : public ::testing::Test {
     SDL_Color c;
     SDL_GetRGBA(v, target_->format, &c.r, &c.g, &c.b, &c.a);
     return c;
+  }
+  std::vector<SDL_Color> pixels(int x0, int y0, int x1, int y1) const {
+    std::vector<SDL_Color> out;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) out.push_back(pixel(x, y));
+    return out;
   }
   // The hidden "Later" object made a plain shape with no text.
   engine::Object& layer(engine::ShapeKind kind, engine::Vec2 at, engine::Vec2 size,
@@ -193,6 +203,7 @@ TEST_F(SceneRendererTest, AnItemIsLeftOutOnlyWhenALaterOpaquePartHidesAllOfIt) {
 
 TEST_F(SceneRendererTest, WhatIsCutAroundOpaquePartsLeavesNoSeamAndCountsLess) {
   drawn();
+  drawn();  // steady: the card copied from a texture of its own
   const double whole = scene_->stats().overdraw;
   // Opaque rectangles at odd places over the background, which is drawn only round them.
   const engine::Vec2 places[] = {{0.3f, 0.7f}, {-100.5f, 300.25f}, {201.7f, -333.3f}};
@@ -233,6 +244,77 @@ TEST_F(SceneRendererTest, ASeeThroughLayerOverAnEqualShapeIsTakenIntoItsColours)
   drawn();
   EXPECT_EQ(scene_->stats().itemsHidden, 0);
   EXPECT_EQ(scene_->stats().itemsDrawn, 5);
+}
+
+TEST_F(SceneRendererTest, ASpriteKeptForAFrameIsCopiedFromATextureScaledOnceAlike) {
+  // The duck scaled from its source, on whole pixels: SDL's own software renderer, unlike a GPU's,
+  // rounds what lands between pixels. It draws shapes directly (see prerendered.cpp); the window
+  // tests and the contact sheet see them copied.
+  auto& duck = game_.object("Duck");
+  duck.size = {100, 100};
+  // What a renderer that has made nothing yet draws, directly.
+  auto direct = [this] {
+    sdl::SceneRenderer fresh(renderer_, *fonts_);
+    fresh.draw(game_.engine);
+    SDL_RenderFlush(renderer_);
+    EXPECT_EQ(fresh.stats().prerendered, 0);
+    return pixels(0, 0, 720, 1280);
+  };
+  // The frame last drawn against what drawing it directly gives.
+  auto expectAlike = [&](const char* what) {
+    const std::vector<SDL_Color> got = pixels(0, 0, 720, 1280);
+    const std::vector<SDL_Color> want = direct();
+    int differ = 0, most = 0;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      const SDL_Color a = want[i], b = got[i];
+      int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      most = std::max(most, d);
+      if (d > 0) ++differ;
+    }
+    EXPECT_LE(most, 2) << what << ": rounding at most";
+    EXPECT_LT(differ, 300) << what;
+  };
+
+  drawn();
+  EXPECT_EQ(scene_->stats().prerendered, 0) << "drawn directly the first time";
+  drawn();
+  EXPECT_EQ(scene_->stats().prerendered, 1) << "the duck";
+  drawn();
+  EXPECT_EQ(scene_->stats().prerendered, 0) << "made once";
+  expectAlike("copied");
+
+  // Tinted after it was made: the copy takes the tint as the source did.
+  duck.image->color = {1, 0.5f, 0.5f, 0.5f};
+  drawn();
+  EXPECT_EQ(scene_->stats().prerendered, 0) << "the tint is not part of the texture";
+  expectAlike("tinted");
+
+  // A look that changes every frame is never made into a texture.
+  for (int i = 0; i < 4; ++i) {
+    duck.size.x += 1;
+    drawn();
+    EXPECT_EQ(scene_->stats().prerendered, 0) << i;
+  }
+}
+
+TEST_F(SceneRendererTest, ATextAFractionOfAPixelOffLandsOnWholePixels) {
+  auto& card = game_.object("Card");
+  card.text->text = "Ducks?";
+  drawn();
+  // Inside the card, round its text and off its edges.
+  const std::vector<SDL_Color> whole = pixels(240, 400, 480, 480);
+  // Less than half a pixel to the right: whether it started on a pixel or half way, it rounds
+  // to where it was.
+  for (float dx : {0.25f, 0.4f}) {
+    card.transform.position.x = dx;
+    drawn();
+    drawn();
+    const std::vector<SDL_Color> off = pixels(240, 400, 480, 480);
+    int differ = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i)
+      if (!sdl::operator==(whole[i], off[i])) ++differ;
+    EXPECT_EQ(differ, 0) << dx;
+  }
 }
 
 }  // namespace
