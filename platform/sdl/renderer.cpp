@@ -113,9 +113,28 @@ void SceneRenderer::drawPrepared() {
     else if (d.kind == DrawItem::Kind::Sprite && spriteSize(d, w, h))
       spriteTexture(d, w, h, at);
   }
-  // The bars around the canvas, and the canvas, cover the window once (both colours are
-  // opaque): no clear of the whole window underneath, which a software renderer pays in full.
-  // Opaque, they replace what is there: blending them would read every pixel first.
+  // The output is cleared to the colour that covers the canvas, where nothing drawn after it can
+  // show through: a plain opaque rectangle over all of it, or the canvas fill. A clear costs a
+  // GPU, and a software rasteriser that clears whole tiles, next to nothing, where the same
+  // pixels drawn as triangles are shaded one by one.
+  int clearedItem = -1;
+  SDL_Color base = kCanvasColor;
+  if (cover >= 0) {
+    const DrawItem& c = work_[cover];
+    if (!planned_[cover].hidden && !(c.line.a > 0 && c.lineWidth > 0)) {
+      clearedItem = cover;
+      base = c.color;
+    }
+  }
+  const bool cleared = cover < 0 || clearedItem >= 0;
+  double area = 0;
+  if (cleared) {
+    SDL_SetRenderDrawColor(renderer_, base.r, base.g, base.b, 255);
+    SDL_RenderClear(renderer_);
+    area += static_cast<double>(canvas.w) * canvas.h;
+  }
+  // The bars around the canvas. Opaque, they replace what is there: blending them would read
+  // every pixel first.
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   const SDL_Rect bars[4] = {
       {0, 0, x0, wh}, {x1, 0, ww - x1, wh}, {x0, 0, x1 - x0, y0}, {x0, y1, x1 - x0, wh - y1}};
@@ -123,15 +142,6 @@ void SceneRenderer::drawPrepared() {
   for (const SDL_Rect& bar : bars)
     if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
 
-  double area = 0;
-  if (cover < 0) {
-    // The canvas fill, where nothing opaque comes over it.
-    const int begin = static_cast<int>(pieces_.size());
-    subtractBoxes({static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
-                   static_cast<float>(y1)},
-                  holeCells_, pieces_, scratch_);
-    area += drawPieces(begin, static_cast<int>(pieces_.size()), kCanvasColor);
-  }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderSetClipRect(renderer_, &canvas);
   const int clipped = next_.clippedCount();
@@ -145,6 +155,10 @@ void SceneRenderer::drawPrepared() {
     float drawn = 0;
     if (how.hidden) {
       ++stats_.itemsHidden;
+      continue;
+    }
+    if (i == clearedItem) {  // drawn by the clear
+      ++stats_.itemsDrawn;
       continue;
     }
     switch (d.kind) {

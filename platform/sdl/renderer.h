@@ -13,7 +13,10 @@
 // an opaque layer that covers the whole canvas is drawn, nor anything wholly off the canvas or
 // wholly under an opaque part of a later item (occlusion.h); an opaque rectangle (a background,
 // a bar) is drawn only in the strips that later opaque parts leave uncovered, and a see-through
-// shape laid exactly over an opaque one is taken into the colours of what it covers.
+// shape laid exactly over an opaque one is taken into the colours of what it covers. The output
+// is cleared to what covers the canvas (a plain opaque rectangle, or the canvas fill) instead of
+// drawing it. Shapes and scaled sprites kept from one frame to the next are copied from textures
+// rendered once (prerendered.h); texts unturned at their own size sit on whole pixels.
 
 #include <SDL2/SDL_render.h>
 

@@ -1,7 +1,8 @@
 // The scene renderer on SDL's software renderer (no display needed): a frame that shows what
 // the last drawn one showed is known unchanged, any change that shows is known changed, nothing
 // wholly under an opaque part of a later item is drawn, what is cut around such parts leaves no
-// seam, a see-through layer taken into what it covers gives the colours drawing both would, a
+// seam, the output is cleared to what covers the canvas with nothing of an older frame left, a
+// see-through layer taken into what it covers gives the colours drawing both would, a
 // sprite copied from a texture scaled once gives the pixels scaling it each time did, and
 // a text a fraction of a pixel off lands on whole pixels.
 
@@ -202,6 +203,8 @@ TEST_F(SceneRendererTest, AnItemIsLeftOutOnlyWhenALaterOpaquePartHidesAllOfIt) {
 }
 
 TEST_F(SceneRendererTest, WhatIsCutAroundOpaquePartsLeavesNoSeamAndCountsLess) {
+  // The background a little short of the canvas: not cleared to, but drawn, round what is on it.
+  game_.object("Back").size = {700, 1260};
   drawn();
   drawn();  // steady: the card copied from a texture of its own
   const double whole = scene_->stats().overdraw;
@@ -211,16 +214,50 @@ TEST_F(SceneRendererTest, WhatIsCutAroundOpaquePartsLeavesNoSeamAndCountsLess) {
     layer(engine::ShapeKind::Rect, at, {201.4f, 99.6f}, {0.2f, 0.4f, 0.6f, 1});
     SDL_FillRect(target_, nullptr, SDL_MapRGBA(target_->format, 255, 0, 255, 255));
     drawn();
+    // Inside the background, the canvas fill under it never shows.
     int unfilled = 0;
-    for (int y = 0; y < target_->h; ++y)
-      for (int x = 0; x < target_->w; ++x) {
-        SDL_Color c = pixel(x, y);
-        if (c.r == 255 && c.g == 0 && c.b == 255) ++unfilled;
-      }
+    for (int y = 12; y < target_->h - 12; ++y)
+      for (int x = 12; x < target_->w - 12; ++x)
+        if (sdl::operator==(pixel(x, y), sdl::kCanvasColor)) ++unfilled;
     EXPECT_EQ(unfilled, 0) << at.x << ", " << at.y;
     // The layer adds its own area, less the background under it.
     EXPECT_LT(scene_->stats().overdraw, whole + 0.01) << at.x << ", " << at.y;
   }
+}
+
+TEST_F(SceneRendererTest, TheColourThatCoversTheCanvasIsClearedToAndNothingOlderShows) {
+  const SDL_Color back{0xbd, 0xe0, 0xfe, 255};
+  // Over the last frame's pixels (magenta); `height` rows of the target are the output.
+  auto redrawn = [this](int height) {
+    SDL_FillRect(target_, nullptr, SDL_MapRGBA(target_->format, 255, 0, 255, 255));
+    drawn();
+    int old = 0;
+    for (int y = 0; y < height; y += 3)
+      for (int x = 0; x < target_->w; x += 3) {
+        SDL_Color c = pixel(x, y);
+        if (c.r == 255 && c.g == 0 && c.b == 255) ++old;
+      }
+    return old;
+  };
+  EXPECT_EQ(redrawn(1280), 0);
+  EXPECT_TRUE(sdl::operator==(pixel(5, 5), back));
+  EXPECT_TRUE(sdl::operator==(pixel(714, 1274), back));
+  EXPECT_EQ(scene_->stats().itemsDrawn, 4) << "the background among them, by the clear";
+
+  // Outlined, the background is drawn, not cleared to.
+  auto& b = game_.object("Back");
+  b.image->outline = {0, 0, 0, 1};
+  b.image->outlineWidth = 2;
+  EXPECT_EQ(redrawn(1280), 0);
+  EXPECT_TRUE(sdl::operator==(pixel(100, 100), back));
+  EXPECT_EQ(pixel(0, 640).r, 0) << "its outline";
+
+  // A window of another shape: bars beside the canvas, over the clear.
+  b.image->outlineWidth = 0;
+  game_.engine.setWindowSize(720, 1000);
+  EXPECT_EQ(redrawn(1000), 0);
+  EXPECT_TRUE(sdl::operator==(pixel(5, 500), sdl::kBarColor));
+  EXPECT_TRUE(sdl::operator==(pixel(360, 5), back));
 }
 
 TEST_F(SceneRendererTest, ASeeThroughLayerOverAnEqualShapeIsTakenIntoItsColours) {
