@@ -45,7 +45,10 @@ engine::Vec2 rotated(engine::Vec2 v, float angle) {
 void setScaling(SDL_Texture* t, int width, int height, const SDL_FRect& dst, float angle) {
   bool whole = angle == 0 && dst.w == width && dst.h == height && dst.x == std::floor(dst.x) &&
                dst.y == std::floor(dst.y);
-  SDL_SetTextureScaleMode(t, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  const SDL_ScaleMode mode = whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+  // Setting it reaches the driver at once, on every call.
+  SDL_ScaleMode now;
+  if (SDL_GetTextureScaleMode(t, &now) != 0 || now != mode) SDL_SetTextureScaleMode(t, mode);
 }
 
 SDL_RendererFlip flipOf(const DrawItem& d) {
