@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/sdl/frame_cache.h"
 #include "platform/sdl/texture.h"
@@ -40,26 +41,28 @@ class PrerenderCache {
   explicit PrerenderCache(SDL_Renderer* renderer);
 
   // The texture of `key`, or null when the look was not asked for in the frame before (or cannot
-  // be made): draw it directly then. When made, it is `width` x `height` pixels, cleared to
-  // transparent, and `render()` draws into it with blending off (what it draws is stored as it
-  // is, alpha included). Ask for a frame's looks before drawing it begins (making one switches the
-  // target); asked again in the same frame, a look gives what it gave. Valid until endFrame().
+  // be made): draw it directly then. To make it, `render(x, y)` draws it with blending off (what
+  // it draws is stored as it is, alpha included) into a transparent `width` x `height` rectangle
+  // whose top left corner is at (x, y) of the target. Ask for a frame's looks before drawing it
+  // begins (making them switches the target), then call finish(); asked again in the same frame,
+  // a look gives what it gave. Valid until endFrame().
   template <class Render>
   const Texture* get(const PrerenderKey& key, int width, int height, Render&& render) {
     if (!supported_ || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
       return nullptr;
     Entry& e = cache_.get(key, [] { return Entry{}; });
-    if (!e.tried && e.lastAsked + 1 == frame_) {
+    SDL_Rect at;
+    if (!e.tried && e.lastAsked + 1 == frame_ && place(width, height, at)) {
       e.tried = true;
       ++madeThisFrame_;
-      if (begin(width, height)) {
-        render();
-        e.texture = end(width, height);
-      }
+      render(static_cast<float>(at.x), static_cast<float>(at.y));
+      pending_.push_back({&e, at});
     }
     e.lastAsked = frame_;
     return e.texture.get() ? &e.texture : nullptr;
   }
+  // Reads back what this frame's get() calls drew, all at once, into textures of their own.
+  void finish();
   // Whether shapes are drawn alike into a texture and directly (sprites always are).
   bool takesShapes() const { return shapes_; }
 
@@ -80,19 +83,26 @@ class PrerenderCache {
     std::uint64_t lastAsked = ~std::uint64_t{0} - 1;  // never
     bool tried = false;
   };
-  // Makes the scratch target at least this large, cleared, and draws into it.
-  bool begin(int width, int height);
-  // Reads what was drawn back into a texture of its own, and draws where it drew before.
-  Texture end(int width, int height);
+  // A transparent place for a look in this frame's scratch target, which it opens and switches
+  // to on the first; false when the look does not fit beside those already placed.
+  bool place(int width, int height, SDL_Rect& at);
+  bool open();
 
   SDL_Renderer* renderer_;
   bool supported_ = false, shapes_ = false;
   std::uint64_t frame_ = 0;
   int madeThisFrame_ = 0, madeLastFrame_ = 0;
-  SDL_Texture* target_ = nullptr;  // the target before begin()
-  // Drawn into, then read back: a texture that has been a target costs a software renderer a
-  // flush of its queued work each time it is drawn from, so none is drawn from.
+  SDL_Texture* target_ = nullptr;  // the target before the scratch
+  // Drawn into, then read back, once a frame: reading back waits for the renderer, and a texture
+  // that has been a target costs a software renderer a flush of its queued work each time it is
+  // drawn from, so none is drawn from. Dropped after each frame that made something.
   Texture scratch_;
+  int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;  // where the next look goes
+  struct Pending {
+    Entry* entry;
+    SDL_Rect at;
+  };
+  std::vector<Pending> pending_;
   FrameCache<PrerenderKey, Entry> cache_{120, 512};
 };
 
