@@ -9,8 +9,9 @@ namespace platform::sdl {
 
 namespace {
 
-// Room for a frame's new looks: a whole screen's worth on most outputs.
-constexpr int kScratchSide = 2048;
+// Room for a screen's worth of new looks on most outputs; a look that does not fit this frame
+// is made in a later one.
+constexpr int kScratchSide = 1024;
 
 }  // namespace
 
