@@ -9,8 +9,9 @@ namespace platform::sdl {
 
 namespace {
 
-// Room for a screen's worth of new looks on most outputs; a look that does not fit this frame
-// is made in a later one.
+// Room for a screen's worth of new looks on most outputs. A look that does not fit beside this
+// frame's is made in a later frame; one larger than this (a panel over most of a big window) is
+// drawn directly.
 constexpr int kScratchSide = 1024;
 
 }  // namespace
