@@ -45,7 +45,10 @@ engine::Vec2 rotated(engine::Vec2 v, float angle) {
 void setScaling(SDL_Texture* t, int width, int height, const SDL_FRect& dst, float angle) {
   bool whole = angle == 0 && dst.w == width && dst.h == height && dst.x == std::floor(dst.x) &&
                dst.y == std::floor(dst.y);
-  SDL_SetTextureScaleMode(t, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  const SDL_ScaleMode mode = whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+  // Setting it reaches the driver at once, on every call.
+  SDL_ScaleMode now;
+  if (SDL_GetTextureScaleMode(t, &now) != 0 || now != mode) SDL_SetTextureScaleMode(t, mode);
 }
 
 SDL_RendererFlip flipOf(const DrawItem& d) {
@@ -56,7 +59,10 @@ SDL_RendererFlip flipOf(const DrawItem& d) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Fonts& fonts)
-    : renderer_(renderer), texts_(renderer, fonts), sprites_(renderer, fonts) {
+    : renderer_(renderer),
+      texts_(renderer, fonts),
+      sprites_(renderer, fonts),
+      prerendered_(renderer) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -96,9 +102,43 @@ void SceneRenderer::drawPrepared() {
   const int ww = next_.outputWidth(), wh = next_.outputHeight();
   const int x0 = canvas.x, x1 = canvas.x + canvas.w, y0 = canvas.y, y1 = canvas.y + canvas.h;
   SDL_RenderSetClipRect(renderer_, nullptr);
-  // The bars around the canvas, and the canvas, cover the window once (both colours are
-  // opaque): no clear of the whole window underneath, which a software renderer pays in full.
-  // Opaque, they replace what is there: blending them would read every pixel first.
+  const int cover = next_.lastCover();
+  const int first = std::max(cover, 0);
+  plan(first);
+  // What is copied from a texture of its own is made now, since making one switches the target.
+  for (int i = first; i < static_cast<int>(work_.size()); ++i) {
+    const DrawItem& d = work_[i];
+    if (planned_[i].hidden) continue;
+    SDL_Rect at;
+    float w = 0, h = 0;
+    if (d.kind == DrawItem::Kind::Shape)
+      shapeTexture(d, planned_[i], at);
+    else if (d.kind == DrawItem::Kind::Sprite && spriteSize(d, w, h))
+      spriteTexture(d, w, h, at);
+  }
+  prerendered_.finish();
+  // The output is cleared to the colour that covers the canvas, where nothing drawn after it can
+  // show through: a plain opaque rectangle over all of it, or the canvas fill. A clear costs a
+  // GPU, and a software rasteriser that clears whole tiles, next to nothing, where the same
+  // pixels drawn as triangles are shaded one by one.
+  int clearedItem = -1;
+  SDL_Color base = kCanvasColor;
+  if (cover >= 0) {
+    const DrawItem& c = work_[cover];
+    if (!planned_[cover].hidden && !(c.line.a > 0 && c.lineWidth > 0)) {
+      clearedItem = cover;
+      base = c.color;
+    }
+  }
+  const bool cleared = cover < 0 || clearedItem >= 0;
+  double area = 0;
+  if (cleared) {
+    SDL_SetRenderDrawColor(renderer_, base.r, base.g, base.b, 255);
+    SDL_RenderClear(renderer_);
+    area += static_cast<double>(canvas.w) * canvas.h;
+  }
+  // The bars around the canvas. Opaque, they replace what is there: blending them would read
+  // every pixel first.
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   const SDL_Rect bars[4] = {
       {0, 0, x0, wh}, {x1, 0, ww - x1, wh}, {x0, 0, x1 - x0, y0}, {x0, y1, x1 - x0, wh - y1}};
@@ -106,18 +146,6 @@ void SceneRenderer::drawPrepared() {
   for (const SDL_Rect& bar : bars)
     if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
 
-  const int cover = next_.lastCover();
-  const int first = std::max(cover, 0);
-  plan(first);
-  double area = 0;
-  if (cover < 0) {
-    // The canvas fill, where nothing opaque comes over it.
-    const int begin = static_cast<int>(pieces_.size());
-    subtractBoxes({static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
-                   static_cast<float>(y1)},
-                  holeCells_, pieces_, scratch_);
-    area += drawPieces(begin, static_cast<int>(pieces_.size()), kCanvasColor);
-  }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderSetClipRect(renderer_, &canvas);
   const int clipped = next_.clippedCount();
@@ -131,6 +159,10 @@ void SceneRenderer::drawPrepared() {
     float drawn = 0;
     if (how.hidden) {
       ++stats_.itemsHidden;
+      continue;
+    }
+    if (i == clearedItem) {  // drawn by the clear
+      ++stats_.itemsDrawn;
       continue;
     }
     switch (d.kind) {
@@ -163,6 +195,8 @@ void SceneRenderer::drawPrepared() {
   texts_.endFrame();
   sprites_.endFrame();
   shapes_.endFrame();
+  prerendered_.endFrame();
+  stats_.prerendered = prerendered_.madeLastFrame();
   stats_.textsRendered = texts_.renderedLastFrame();
   stats_.spritesRendered = sprites_.renderedLastFrame();
   stats_.textsCached = texts_.size();
@@ -468,6 +502,13 @@ float SceneRenderer::drawPieces(int begin, int end, SDL_Color color) {
 float SceneRenderer::drawShape(const DrawItem& d, const Planned& how) {
   const Box& bounds = how.bounds;
   if (bounds.empty()) return 0;  // wholly off the canvas
+  SDL_Rect at;
+  if (const Texture* t = shapeTexture(d, how, at)) {
+    drawCopy(t->get(), at, opaqueBox(d));
+    return std::max(areaOnCanvas(at.x + at.w / 2.0f, at.y + at.h / 2.0f, static_cast<float>(at.w),
+                                 static_cast<float>(at.h), 0),
+                    1.0f);
+  }
   ShapeLook look{d.shape, d.width, d.height, d.radius, d.lineWidth, d.color, d.line};
   const ShapeGeometry& g = shapes_.get(look);
   if (g.indices.empty()) return 0;
@@ -524,11 +565,123 @@ bool SceneRenderer::spriteSize(const DrawItem& d, float& w, float& h) {
   return true;
 }
 
+void SceneRenderer::drawCopy(SDL_Texture* t, const SDL_Rect& at, const Box& opaque) {
+  const Box inside = pixelBox(opaque);
+  const int l = std::max(at.x, static_cast<int>(inside.left)),
+            r = std::min(at.x + at.w, static_cast<int>(inside.right));
+  const int top = std::max(at.y, static_cast<int>(inside.top)),
+            bottom = std::min(at.y + at.h, static_cast<int>(inside.bottom));
+  // Small insides are not worth the extra copies.
+  if (opaque.empty() || r - l < 16 || bottom - top < 16) {
+    SDL_RenderCopy(renderer_, t, nullptr, &at);
+    return;
+  }
+  // Where every texel is opaque the copy replaces the pixels: blending would read each first.
+  const SDL_Rect in{l, top, r - l, bottom - top};
+  const SDL_Rect from{l - at.x, top - at.y, in.w, in.h};
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(renderer_, t, &from, &in);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  // The frame round it: above and below across the whole width, then beside the inside.
+  const SDL_Rect frame[4] = {{at.x, at.y, at.w, top - at.y},
+                             {at.x, bottom, at.w, at.y + at.h - bottom},
+                             {at.x, top, l - at.x, in.h},
+                             {r, top, at.x + at.w - r, in.h}};
+  for (const SDL_Rect& f : frame) {
+    if (f.w <= 0 || f.h <= 0) continue;
+    const SDL_Rect src{f.x - at.x, f.y - at.y, f.w, f.h};
+    SDL_RenderCopy(renderer_, t, &src, &f);
+  }
+}
+
+const Texture* SceneRenderer::shapeTexture(const DrawItem& d, const Planned& how, SDL_Rect& at) {
+  // Turned, it would need smoothing; an opaque rectangle in pieces is cheap as it is.
+  if (how.split || d.angle != 0 || how.bounds.empty() || !prerendered_.takesShapes())
+    return nullptr;
+  const float reach = shapeReach(d);
+  const float left = d.x - d.width / 2 - reach, top = d.y - d.height / 2 - reach;
+  const float fullW = d.width + 2 * reach, fullH = d.height + 2 * reach;
+  if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(fullW) ||
+      !std::isfinite(fullH) || !std::isfinite(d.radius) || !(fullW > 0) || !(fullH > 0))
+    return nullptr;
+  const float x0 = std::floor(left), y0 = std::floor(top);
+  probe_.emoji.clear();
+  probe_.shape = static_cast<int>(d.shape);
+  probe_.width = d.width;
+  probe_.height = d.height;
+  probe_.radius = d.radius;
+  probe_.lineWidth = d.lineWidth;
+  probe_.fill = packed(d.color);
+  probe_.line = packed(d.line);
+  probe_.offsetX = left - x0;
+  probe_.offsetY = top - y0;
+  probe_.flip = 0;
+  const float tw = std::ceil(probe_.offsetX + fullW), th = std::ceil(probe_.offsetY + fullH);
+  if (!(tw < 1e5f) || !(th < 1e5f)) return nullptr;
+  at = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(tw), static_cast<int>(th)};
+  const float cx = probe_.offsetX + fullW / 2, cy = probe_.offsetY + fullH / 2;
+  return prerendered_.get(probe_, at.w, at.h, [&](float ox, float oy) {
+    const ShapeGeometry& g =
+        shapes_.get(ShapeLook{d.shape, d.width, d.height, d.radius, d.lineWidth, d.color, d.line});
+    if (g.indices.empty()) return;
+    vertices_.assign(g.vertices.begin(), g.vertices.end());
+    for (SDL_Vertex& v : vertices_) {
+      v.position.x += ox + cx;
+      v.position.y += oy + cy;
+    }
+    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                       g.indices.data(), static_cast<int>(g.indices.size()));
+  });
+}
+
+const Texture* SceneRenderer::spriteTexture(const DrawItem& d, float w, float h, SDL_Rect& at) {
+  if (d.angle != 0) return nullptr;
+  const float left = d.x - w / 2, top = d.y - h / 2;
+  if (!std::isfinite(left) || !std::isfinite(top) || !(w > 0) || !(h > 0) || !(w < 1e5f) ||
+      !(h < 1e5f))
+    return nullptr;
+  const float x0 = std::floor(left), y0 = std::floor(top);
+  probe_.emoji.assign(emoji_);
+  probe_.shape = 0;
+  probe_.width = w;
+  probe_.height = h;
+  probe_.radius = probe_.lineWidth = 0;
+  probe_.fill = probe_.line = 0;
+  probe_.offsetX = left - x0;
+  probe_.offsetY = top - y0;
+  probe_.flip = flipOf(d);
+  at = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(std::ceil(probe_.offsetX + w)),
+        static_cast<int>(std::ceil(probe_.offsetY + h))};
+  return prerendered_.get(probe_, at.w, at.h, [&](float ox, float oy) {
+    // Untinted: the tint is applied when the copy is drawn, as it is to the source.
+    const Texture& t = sprites_.get(emoji_);
+    SDL_FRect dst{ox + probe_.offsetX, oy + probe_.offsetY, w, h};
+    // Smoothed, whatever the size: the looks of a frame are drawn in one go, so every copy of a
+    // source samples it as it was last set, and a copy at the source's own size on whole pixels
+    // samples texel centres, the same either way.
+    SDL_ScaleMode mode;
+    if (SDL_GetTextureScaleMode(t.get(), &mode) != 0 || mode != SDL_ScaleModeLinear)
+      SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
+    SDL_SetTextureColorMod(t.get(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(t.get(), 255);
+    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_NONE);
+    SDL_RenderCopyExF(renderer_, t.get(), nullptr, &dst, 0, nullptr, flipOf(d));
+    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+  });
+}
+
 float SceneRenderer::drawSprite(const DrawItem& d) {
   float w = 0, h = 0;
   if (!spriteSize(d, w, h)) return 0;
   float area = areaOnCanvas(d.x, d.y, w, h, d.angle);
   if (!(area > 0)) return 0;
+  SDL_Rect at;
+  if (const Texture* scaled = spriteTexture(d, w, h, at)) {
+    SDL_SetTextureColorMod(scaled->get(), d.color.r, d.color.g, d.color.b);
+    SDL_SetTextureAlphaMod(scaled->get(), d.color.a);
+    SDL_RenderCopy(renderer_, scaled->get(), nullptr, &at);
+    return area;
+  }
   const Texture& t = sprites_.get(emoji_);
   SDL_FRect dst{d.x - w / 2, d.y - h / 2, w, h};
   setScaling(t.get(), t.width, t.height, dst, d.angle);
@@ -563,6 +716,12 @@ bool SceneRenderer::textPlace(const DrawItem& d, SDL_FRect& at) {
   engine::Vec2 c = rotated({dx, 0}, d.angle);
   c = {d.x + c.x, d.y + c.y};
   at = {c.x - w / 2, c.y - h / 2, w, h};
+  // Unturned at its own size, a text sits on whole pixels: each texel lands on one pixel, sharp,
+  // and is copied with nearest sampling instead of smoothed over four.
+  if (d.angle == 0 && d.scaleX == 1 && d.scaleY == 1) {
+    at.x = std::round(at.x);
+    at.y = std::round(at.y);
+  }
   return true;
 }
 

@@ -13,7 +13,10 @@
 // an opaque layer that covers the whole canvas is drawn, nor anything wholly off the canvas or
 // wholly under an opaque part of a later item (occlusion.h); an opaque rectangle (a background,
 // a bar) is drawn only in the strips that later opaque parts leave uncovered, and a see-through
-// shape laid exactly over an opaque one is taken into the colours of what it covers.
+// shape laid exactly over an opaque one is taken into the colours of what it covers. The output
+// is cleared to what covers the canvas (a plain opaque rectangle, or the canvas fill) instead of
+// drawing it. Shapes and scaled sprites kept from one frame to the next are copied from textures
+// rendered once (prerendered.h); texts unturned at their own size sit on whole pixels.
 
 #include <SDL2/SDL_render.h>
 
@@ -26,6 +29,7 @@
 #include "platform/sdl/draw_list.h"
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/occlusion.h"
+#include "platform/sdl/prerendered.h"
 #include "platform/sdl/shape_geometry.h"
 #include "platform/sdl/sprite_cache.h"
 #include "platform/sdl/text_cache.h"
@@ -43,6 +47,7 @@ namespace platform::sdl {
 struct RenderStats {
   int textsRendered = 0;    // strings rendered anew
   int spritesRendered = 0;  // emoji rendered anew
+  int prerendered = 0;      // shapes and scaled sprites rendered anew into textures of their own
   int objectsDrawn = 0;     // shown objects with something to draw, hidden or not
   std::size_t textsCached = 0;
   int itemsDrawn = 0;   // drawing commands drawn
@@ -120,6 +125,12 @@ class SceneRenderer {
   float drawSprite(const DrawItem& d);
   float drawText(const DrawItem& d);
   float drawQuad(const DrawItem& d);
+  // The texture a shape or sprite is copied from instead of drawn directly, and the rectangle
+  // to copy it to; null when it is drawn directly. Asked for every item before drawing begins.
+  const Texture* shapeTexture(const DrawItem& d, const Planned& how, SDL_Rect& at);
+  const Texture* spriteTexture(const DrawItem& d, float w, float h, SDL_Rect& at);
+  // Copies all of `t` to `at`; what lies inside `opaque` (output pixels) without blending.
+  void drawCopy(SDL_Texture* t, const SDL_Rect& at, const Box& opaque);
   // The key of a text command, in a key kept for the purpose so no string is made per frame.
   const TextKey& textKey(const DrawItem& d);
   float areaOnCanvas(float cx, float cy, float w, float h, float angle) const;
@@ -128,6 +139,8 @@ class SceneRenderer {
   TextCache texts_;
   SpriteCache sprites_;
   ShapeGeometryCache shapes_;
+  PrerenderCache prerendered_;
+  PrerenderKey probe_;
   RenderStats stats_;
   float scale_ = 1;
   engine::Vec2 shake_;

@@ -1,7 +1,10 @@
 // The scene renderer on SDL's software renderer (no display needed): a frame that shows what
 // the last drawn one showed is known unchanged, any change that shows is known changed, nothing
 // wholly under an opaque part of a later item is drawn, what is cut around such parts leaves no
-// seam, and a see-through layer taken into what it covers gives the colours drawing both would.
+// seam, the output is cleared to what covers the canvas with nothing of an older frame left, a
+// see-through layer taken into what it covers gives the colours drawing both would, a
+// sprite copied from a texture scaled once gives the pixels scaling it each time did, and
+// a text a fraction of a pixel off lands on whole pixels.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +12,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/headless_game.h"
 #include "engine/object.h"
@@ -66,6 +71,12 @@ class SceneRendererTest : public ::testing::Test {
     SDL_Color c;
     SDL_GetRGBA(v, target_->format, &c.r, &c.g, &c.b, &c.a);
     return c;
+  }
+  std::vector<SDL_Color> pixels(int x0, int y0, int x1, int y1) const {
+    std::vector<SDL_Color> out;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) out.push_back(pixel(x, y));
+    return out;
   }
   // The hidden "Later" object made a plain shape with no text.
   engine::Object& layer(engine::ShapeKind kind, engine::Vec2 at, engine::Vec2 size,
@@ -192,7 +203,10 @@ TEST_F(SceneRendererTest, AnItemIsLeftOutOnlyWhenALaterOpaquePartHidesAllOfIt) {
 }
 
 TEST_F(SceneRendererTest, WhatIsCutAroundOpaquePartsLeavesNoSeamAndCountsLess) {
+  // The background a little short of the canvas: not cleared to, but drawn, round what is on it.
+  game_.object("Back").size = {700, 1260};
   drawn();
+  drawn();  // steady: the card copied from a texture of its own
   const double whole = scene_->stats().overdraw;
   // Opaque rectangles at odd places over the background, which is drawn only round them.
   const engine::Vec2 places[] = {{0.3f, 0.7f}, {-100.5f, 300.25f}, {201.7f, -333.3f}};
@@ -200,16 +214,50 @@ TEST_F(SceneRendererTest, WhatIsCutAroundOpaquePartsLeavesNoSeamAndCountsLess) {
     layer(engine::ShapeKind::Rect, at, {201.4f, 99.6f}, {0.2f, 0.4f, 0.6f, 1});
     SDL_FillRect(target_, nullptr, SDL_MapRGBA(target_->format, 255, 0, 255, 255));
     drawn();
+    // Inside the background, the canvas fill under it never shows.
     int unfilled = 0;
-    for (int y = 0; y < target_->h; ++y)
-      for (int x = 0; x < target_->w; ++x) {
-        SDL_Color c = pixel(x, y);
-        if (c.r == 255 && c.g == 0 && c.b == 255) ++unfilled;
-      }
+    for (int y = 12; y < target_->h - 12; ++y)
+      for (int x = 12; x < target_->w - 12; ++x)
+        if (sdl::operator==(pixel(x, y), sdl::kCanvasColor)) ++unfilled;
     EXPECT_EQ(unfilled, 0) << at.x << ", " << at.y;
     // The layer adds its own area, less the background under it.
     EXPECT_LT(scene_->stats().overdraw, whole + 0.01) << at.x << ", " << at.y;
   }
+}
+
+TEST_F(SceneRendererTest, TheColourThatCoversTheCanvasIsClearedToAndNothingOlderShows) {
+  const SDL_Color back{0xbd, 0xe0, 0xfe, 255};
+  // Over the last frame's pixels (magenta); `height` rows of the target are the output.
+  auto redrawn = [this](int height) {
+    SDL_FillRect(target_, nullptr, SDL_MapRGBA(target_->format, 255, 0, 255, 255));
+    drawn();
+    int old = 0;
+    for (int y = 0; y < height; y += 3)
+      for (int x = 0; x < target_->w; x += 3) {
+        SDL_Color c = pixel(x, y);
+        if (c.r == 255 && c.g == 0 && c.b == 255) ++old;
+      }
+    return old;
+  };
+  EXPECT_EQ(redrawn(1280), 0);
+  EXPECT_TRUE(sdl::operator==(pixel(5, 5), back));
+  EXPECT_TRUE(sdl::operator==(pixel(714, 1274), back));
+  EXPECT_EQ(scene_->stats().itemsDrawn, 4) << "the background among them, by the clear";
+
+  // Outlined, the background is drawn, not cleared to.
+  auto& b = game_.object("Back");
+  b.image->outline = {0, 0, 0, 1};
+  b.image->outlineWidth = 2;
+  EXPECT_EQ(redrawn(1280), 0);
+  EXPECT_TRUE(sdl::operator==(pixel(100, 100), back));
+  EXPECT_EQ(pixel(0, 640).r, 0) << "its outline";
+
+  // A window of another shape: bars beside the canvas, over the clear.
+  b.image->outlineWidth = 0;
+  game_.engine.setWindowSize(720, 1000);
+  EXPECT_EQ(redrawn(1000), 0);
+  EXPECT_TRUE(sdl::operator==(pixel(5, 500), sdl::kBarColor));
+  EXPECT_TRUE(sdl::operator==(pixel(360, 5), back));
 }
 
 TEST_F(SceneRendererTest, ASeeThroughLayerOverAnEqualShapeIsTakenIntoItsColours) {
@@ -233,6 +281,77 @@ TEST_F(SceneRendererTest, ASeeThroughLayerOverAnEqualShapeIsTakenIntoItsColours)
   drawn();
   EXPECT_EQ(scene_->stats().itemsHidden, 0);
   EXPECT_EQ(scene_->stats().itemsDrawn, 5);
+}
+
+TEST_F(SceneRendererTest, ASpriteKeptForAFrameIsCopiedFromATextureScaledOnceAlike) {
+  // The duck scaled from its source, on whole pixels: SDL's own software renderer, unlike a GPU's,
+  // rounds what lands between pixels. It draws shapes directly (see prerendered.cpp); the window
+  // tests and the contact sheet see them copied.
+  auto& duck = game_.object("Duck");
+  duck.size = {100, 100};
+  // What a renderer that has made nothing yet draws, directly.
+  auto direct = [this] {
+    sdl::SceneRenderer fresh(renderer_, *fonts_);
+    fresh.draw(game_.engine);
+    SDL_RenderFlush(renderer_);
+    EXPECT_EQ(fresh.stats().prerendered, 0);
+    return pixels(0, 0, 720, 1280);
+  };
+  // The frame last drawn against what drawing it directly gives.
+  auto expectAlike = [&](const char* what) {
+    const std::vector<SDL_Color> got = pixels(0, 0, 720, 1280);
+    const std::vector<SDL_Color> want = direct();
+    int differ = 0, most = 0;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      const SDL_Color a = want[i], b = got[i];
+      int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      most = std::max(most, d);
+      if (d > 0) ++differ;
+    }
+    EXPECT_LE(most, 2) << what << ": rounding at most";
+    EXPECT_LT(differ, 300) << what;
+  };
+
+  drawn();
+  EXPECT_EQ(scene_->stats().prerendered, 0) << "drawn directly the first time";
+  drawn();
+  EXPECT_EQ(scene_->stats().prerendered, 1) << "the duck";
+  drawn();
+  EXPECT_EQ(scene_->stats().prerendered, 0) << "made once";
+  expectAlike("copied");
+
+  // Tinted after it was made: the copy takes the tint as the source did.
+  duck.image->color = {1, 0.5f, 0.5f, 0.5f};
+  drawn();
+  EXPECT_EQ(scene_->stats().prerendered, 0) << "the tint is not part of the texture";
+  expectAlike("tinted");
+
+  // A look that changes every frame is never made into a texture.
+  for (int i = 0; i < 4; ++i) {
+    duck.size.x += 1;
+    drawn();
+    EXPECT_EQ(scene_->stats().prerendered, 0) << i;
+  }
+}
+
+TEST_F(SceneRendererTest, ATextAFractionOfAPixelOffLandsOnWholePixels) {
+  auto& card = game_.object("Card");
+  card.text->text = "Ducks?";
+  drawn();
+  // Inside the card, round its text and off its edges.
+  const std::vector<SDL_Color> whole = pixels(240, 400, 480, 480);
+  // Less than half a pixel to the right: whether it started on a pixel or half way, it rounds
+  // to where it was.
+  for (float dx : {0.25f, 0.4f}) {
+    card.transform.position.x = dx;
+    drawn();
+    drawn();
+    const std::vector<SDL_Color> off = pixels(240, 400, 480, 480);
+    int differ = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i)
+      if (!sdl::operator==(whole[i], off[i])) ++differ;
+    EXPECT_EQ(differ, 0) << dx;
+  }
 }
 
 }  // namespace
