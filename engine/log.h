@@ -11,6 +11,20 @@
 
 #include <spdlog/spdlog.h>
 
+// fmt 9 does not declare its formatting engine extern, so every file that logs with arguments
+// compiled all of it again at -O3 (about 2 s and 90 KB of code a file); the shared libfmt the
+// game links already holds it. Later versions of fmt declare it themselves; the header-only fmt
+// of the browser build has no library to take it from.
+#if defined(SPDLOG_FMT_EXTERNAL) && !defined(FMT_HEADER_ONLY) && FMT_VERSION >= 90000 && \
+    FMT_VERSION < 100000
+FMT_BEGIN_NAMESPACE
+namespace detail {
+extern template void vformat_to<char>(buffer<char>&, basic_string_view<char>,
+                                      basic_format_args<FMT_BUFFER_CONTEXT(char)>, locale_ref);
+}  // namespace detail
+FMT_END_NAMESPACE
+#endif
+
 namespace engine {
 
 // The shared logger, created on first use with a console sink on stderr.
