@@ -45,7 +45,7 @@ const ArenaJson* ArenaJson::find(std::string_view key) const {
 }
 
 const ArenaJson& ArenaJson::operator[](std::string_view key) const {
-  static const ArenaJson none;
+  static const ArenaJson none{};
   const ArenaJson* v = find(key);
   return v ? *v : none;
 }
