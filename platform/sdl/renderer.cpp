@@ -135,7 +135,7 @@ void SceneRenderer::drawPrepared() {
   if (cleared) {
     SDL_SetRenderDrawColor(renderer_, base.r, base.g, base.b, 255);
     SDL_RenderClear(renderer_);
-    area += static_cast<double>(canvas.w) * canvas.h;
+    area += clearedAreaShown(canvas);
   }
   // The bars around the canvas. Opaque, they replace what is there: blending them would read
   // every pixel first.
@@ -273,7 +273,9 @@ void SceneRenderer::plan(int first) {
 
   // Top down: an item wholly under an opaque part of a later one is not drawn, and an opaque
   // rectangle is drawn only in the strips that later opaque parts leave uncovered.
+  holesOverFirst_ = holeCells_.size();
   for (int i = clipped - 1; i >= first; --i) {
+    if (i == first) holesOverFirst_ = holeCells_.size();
     Planned& how = planned_[i];
     if (how.hidden) continue;
     const Box b = how.bounds;
@@ -473,6 +475,21 @@ Box SceneRenderer::boundsOnCanvas(const DrawItem& d, const Box& canvas) {
       break;
   }
   return b.intersected(canvas);
+}
+
+double SceneRenderer::clearedAreaShown(const SDL_Rect& canvas) {
+  // The clear counts where its colour is what shows. Under the opaque parts drawn later it costs
+  // next to nothing (it fills whole tiles rather than shading pixels), so counting those pixels
+  // would measure the drawing as if the background were still drawn under them.
+  overlapping_.assign(holeCells_.begin(), holeCells_.begin() + holesOverFirst_);
+  const std::size_t begin = pieces_.size();
+  subtractBoxes({static_cast<float>(canvas.x), static_cast<float>(canvas.y),
+                 static_cast<float>(canvas.x + canvas.w), static_cast<float>(canvas.y + canvas.h)},
+                overlapping_, pieces_, scratch_);
+  double area = 0;
+  for (std::size_t i = begin; i < pieces_.size(); ++i) area += pieces_[i].area();
+  pieces_.resize(begin);
+  return area;
 }
 
 float SceneRenderer::drawPieces(int begin, int end, SDL_Color color) {

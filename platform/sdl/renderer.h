@@ -53,8 +53,8 @@ struct RenderStats {
   int itemsDrawn = 0;   // drawing commands drawn
   int itemsHidden = 0;  // off the canvas, under a later opaque part or taken in: not drawn
   // The area drawn within the canvas (shapes' triangles, texture rectangles, the pieces of
-  // opaque rectangles and of the canvas fill) over the canvas's area: 1 is every pixel drawn
-  // once.
+  // opaque rectangles, and the clear where no opaque part drawn later covers it) over the
+  // canvas's area: 1 is every pixel drawn once.
   double overdraw = 0;
 };
 
@@ -121,6 +121,8 @@ class SceneRenderer {
   bool textPlace(const DrawItem& d, SDL_FRect& at);  // leaves the item's key in key_
   // Each returns the area it drew within the canvas, in pixels.
   float drawPieces(int begin, int end, SDL_Color color);
+  // The part of the canvas where the clear's colour shows, in pixels.
+  double clearedAreaShown(const SDL_Rect& canvas);
   float drawShape(const DrawItem& d, const Planned& how);
   float drawSprite(const DrawItem& d);
   float drawText(const DrawItem& d);
@@ -160,6 +162,7 @@ class SceneRenderer {
   std::vector<Box> holes_;      // the opaque parts of the items planned so far (top down)
   std::vector<Box> holeCells_;  // the same, on pixel edges
   std::vector<Box> pieces_, scratch_, overlapping_;
+  std::size_t holesOverFirst_ = 0;  // holeCells_ of the items above the first one drawn
   std::vector<int> taken_;
   std::vector<SDL_Vertex> pieceVertices_;
   std::vector<int> pieceIndices_;

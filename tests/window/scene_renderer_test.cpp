@@ -152,12 +152,22 @@ TEST_F(SceneRendererTest, NothingUnderAnOpaqueLayerOverTheWholeCanvasIsDrawn) {
   EXPECT_GT(withBackground, 1.0);
   EXPECT_LT(withBackground, 1.5) << "the canvas fill under the background was drawn";
 
-  auto& top = game_.object("Later");  // the last object, made an opaque full-canvas dialog
+  auto& top = game_.object("Later");  // the last object
   top.setShown(true);
-  top.size = {720, 1280};
+  // An opaque panel over the lower half: the background, cleared to, counts only round it.
+  top.transform.position = {0, -320, 0};
+  top.size = {720, 640};
   top.image = engine::ImageElement{};
   top.image->shape = engine::ShapeKind::Rect;
   top.image->color = {1, 1, 1, 1};
+  prepare();
+  scene_->drawPrepared();
+  EXPECT_LT(scene_->stats().overdraw, withBackground + 0.05)
+      << "the clear counted under the panel as well";
+
+  // Made an opaque full-canvas dialog.
+  top.transform.position = {0, 0, 0};
+  top.size = {720, 1280};
   prepare();
   scene_->drawPrepared();
   EXPECT_EQ(scene_->stats().itemsHidden, 4) << "background, card, its text, duck";
