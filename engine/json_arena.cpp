@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <nlohmann/json.hpp>
+
+#include "engine/json_sax_bounds.h"
 
 namespace engine {
 
@@ -82,21 +83,12 @@ Json ArenaJson::toJson() const {
   return nullptr;
 }
 
-namespace {
-struct TooDeep {};
-}  // namespace
-
 // The parser's events into the arena. The values of an open array or object wait on one stack
 // until it closes, then move into the arena side by side; an object's are sorted by key there.
 // Depth and words are watched as DepthBoundTree does (engine/json_depth.cpp).
 class ArenaTree::Builder {
  public:
-  Builder(ArenaTree& tree, int maxDepth, std::span<const std::string_view> words,
-          std::uint32_t& written)
-      : tree_(tree),
-        maxDepth_(static_cast<std::size_t>(maxDepth)),
-        words_(words),
-        written_(written) {}
+  Builder(ArenaTree& tree, const JsonBounds& bounds) : tree_(tree), bounds_(bounds) {}
 
   bool null() { return add({}); }
   bool boolean(bool v) {
@@ -134,10 +126,8 @@ class ArenaTree::Builder {
   bool start_object(std::size_t) { return open(ArenaJson::Kind::Object); }
   bool start_array(std::size_t) { return open(ArenaJson::Kind::Array); }
   bool key(Json::string_t& k) {
-    watch();
-    for (std::size_t w = 0; w < words_.size() && w < 32; ++w)
-      if (k.size() == words_[w].size() && k[0] == words_[w][0] && k == words_[w])
-        written_ |= std::uint32_t{1} << w;
+    bounds_.watch(open_.size());
+    bounds_.noteKey(k);
     waiting_.push_back({{copy(k), k.size()}, {}});
     return true;
   }
@@ -201,9 +191,6 @@ class ArenaTree::Builder {
       for (auto at = it; at != first && less(*at, *(at - 1)); --at) std::iter_swap(at, at - 1);
   }
 
-  void watch() const {
-    if (open_.size() > maxDepth_) throw TooDeep{};
-  }
   const char* copy(const std::string& s) {
     auto* at = static_cast<char*>(tree_.allocate(s.size(), 1));
     if (!s.empty()) std::memcpy(at, s.data(), s.size());
@@ -226,12 +213,12 @@ class ArenaTree::Builder {
     return waiting_.size() - 1;
   }
   bool add(const ArenaJson& v) {
-    watch();
+    bounds_.watch(open_.size());
     place(v);
     return true;
   }
   bool open(ArenaJson::Kind kind) {
-    watch();
+    bounds_.watch(open_.size());
     ArenaJson j;
     j.kind_ = kind;
     std::size_t self = place(j);
@@ -240,9 +227,7 @@ class ArenaTree::Builder {
   }
 
   ArenaTree& tree_;
-  std::size_t maxDepth_;
-  std::span<const std::string_view> words_;
-  std::uint32_t& written_;
+  const JsonBounds& bounds_;
   std::vector<Open> open_;
   std::vector<ArenaJson::Member> waiting_;
 };
@@ -258,16 +243,9 @@ void ArenaTree::reset() {
 
 void* ArenaTree::allocate(std::size_t bytes, std::size_t align) {
   constexpr std::size_t kChunk = 64 * 1024;
-  if (chunk_ < chunks_.size()) {
-    std::size_t at = (used_ + align - 1) & ~(align - 1);  // align is a power of two
-    if (at + bytes <= chunks_[chunk_].size) {
-      used_ = at + bytes;
-      return chunks_[chunk_].bytes.get() + at;
-    }
-  }
   while (true) {
     if (chunk_ < chunks_.size()) {
-      std::size_t at = (used_ + align - 1) / align * align;
+      std::size_t at = (used_ + align - 1) & ~(align - 1);  // align is a power of two
       if (at + bytes <= chunks_[chunk_].size) {
         used_ = at + bytes;
         return chunks_[chunk_].bytes.get() + at;
@@ -290,18 +268,11 @@ std::optional<std::string> ArenaTree::parse(std::string_view text, int maxDepth,
                                             std::uint32_t& written) {
   reset();
   written = 0;
-  try {
-    Builder builder(*this, maxDepth, words, written);
-    Json::sax_parse(text, &builder, Json::input_format_t::json, /*strict=*/true,
-                    /*ignore_comments=*/true);
-  } catch (const TooDeep&) {
-    reset();
-    return label + ": JSON nested deeper than " + std::to_string(maxDepth) + " levels";
-  } catch (const Json::exception& e) {
-    reset();
-    return label + ": malformed JSON: " + e.what();
-  }
-  return std::nullopt;
+  const JsonBounds bounds(maxDepth, words, written);
+  Builder builder(*this, bounds);
+  auto error = parseWithBounds(text, maxDepth, label, builder);
+  if (error) reset();
+  return error;
 }
 
 }  // namespace engine

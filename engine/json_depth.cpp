@@ -1,7 +1,8 @@
 #include "engine/json_depth.h"
 
-#include <nlohmann/json.hpp>
 #include <vector>
+
+#include "engine/json_sax_bounds.h"
 
 namespace engine {
 
@@ -9,19 +10,11 @@ namespace {
 
 using Json = nlohmann::json;
 
-struct TooDeep {};
-
 // Builds the tree from the parser's events as nlohmann's own parse() does (a repeated key keeps
-// its last value), and watches the depth on the way. An event that happens with more than
-// `maxDepth` arrays and objects open is refused: the depth a parse callback would be given.
+// its last value), and watches the depth on the way.
 class DepthBoundTree {
  public:
-  DepthBoundTree(Json& root, int maxDepth, std::span<const std::string_view> words,
-                 std::uint32_t& written)
-      : root_(root),
-        maxDepth_(static_cast<std::size_t>(maxDepth)),
-        words_(words),
-        written_(written) {}
+  DepthBoundTree(Json& root, const JsonBounds& bounds) : root_(root), bounds_(bounds) {}
 
   bool null() { return add(nullptr); }
   bool boolean(bool v) { return add(v); }
@@ -35,9 +28,8 @@ class DepthBoundTree {
   bool end_object() { return close(); }
   bool end_array() { return close(); }
   bool key(Json::string_t& k) {
-    watch();
-    for (std::size_t w = 0; w < words_.size() && w < 32; ++w)
-      if (k == words_[w]) written_ |= std::uint32_t{1} << w;
+    bounds_.watch(open_.size());
+    bounds_.noteKey(k);
     element_ = &open_.back()->get_ref<Json::object_t&>()[k];
     return true;
   }
@@ -47,9 +39,6 @@ class DepthBoundTree {
   }
 
  private:
-  void watch() const {
-    if (open_.size() > maxDepth_) throw TooDeep{};
-  }
   template <class V>
   Json* place(V&& v) {
     if (open_.empty()) {
@@ -67,12 +56,12 @@ class DepthBoundTree {
   }
   template <class V>
   bool add(V&& v) {
-    watch();
+    bounds_.watch(open_.size());
     place(std::forward<V>(v));
     return true;
   }
   bool open(Json::value_t kind) {
-    watch();
+    bounds_.watch(open_.size());
     open_.push_back(place(kind));
     return true;
   }
@@ -82,9 +71,7 @@ class DepthBoundTree {
   }
 
   Json& root_;
-  std::size_t maxDepth_;
-  std::span<const std::string_view> words_;
-  std::uint32_t& written_;
+  const JsonBounds& bounds_;
   std::vector<Json*> open_;
   Json* element_ = nullptr;  // the value of the key read last
 };
@@ -103,16 +90,9 @@ std::optional<std::string> parseNestedJson(std::string_view text, int maxDepth,
                                            std::uint32_t& written) {
   written = 0;
   Json tree;
-  try {
-    DepthBoundTree builder(tree, maxDepth, words, written);
-    Json::sax_parse(text, &builder, Json::input_format_t::json, /*strict=*/true,
-                    /*ignore_comments=*/true);
-  } catch (const TooDeep&) {
-    return label + ": JSON nested deeper than " + std::to_string(maxDepth) + " levels";
-  } catch (const Json::exception& e) {
-    // Parse errors, and numbers too large for a double (out_of_range).
-    return label + ": malformed JSON: " + e.what();
-  }
+  const JsonBounds bounds(maxDepth, words, written);
+  DepthBoundTree builder(tree, bounds);
+  if (auto error = parseWithBounds(text, maxDepth, label, builder)) return error;
   out = std::move(tree);
   return std::nullopt;
 }

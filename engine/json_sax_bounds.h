@@ -1,0 +1,58 @@
+#pragma once
+// What the scene trees built from nlohmann's parser events share: the depth bound, the words
+// noted among the keys, and the messages a refused text gets. Both trees must refuse the same
+// texts with the same words, so these live in one place.
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Thrown by JsonBounds::watch, caught by parseWithBounds.
+struct JsonTooDeep {};
+
+class JsonBounds {
+ public:
+  JsonBounds(int maxDepth, std::span<const std::string_view> words, std::uint32_t& written)
+      : maxDepth_(static_cast<std::size_t>(maxDepth)), words_(words), written_(written) {}
+
+  // An event that happens with more than maxDepth arrays and objects open is refused: the depth
+  // a parse callback would be given.
+  void watch(std::size_t open) const {
+    if (open > maxDepth_) throw JsonTooDeep{};
+  }
+  // Sets bit i of `written` when `key` reads words[i]; at most 32 words.
+  void noteKey(std::string_view key) const {
+    for (std::size_t w = 0; w < words_.size() && w < 32; ++w)
+      if (key == words_[w]) written_ |= std::uint32_t{1} << w;
+  }
+
+ private:
+  std::size_t maxDepth_;
+  std::span<const std::string_view> words_;
+  std::uint32_t& written_;
+};
+
+// Runs the parser (comments allowed) over `text` into `sax`; returns what is wrong, after
+// `label`, or nothing.
+template <class Sax>
+std::optional<std::string> parseWithBounds(std::string_view text, int maxDepth,
+                                           const std::string& label, Sax& sax) {
+  using Json = nlohmann::json;
+  try {
+    Json::sax_parse(text, &sax, Json::input_format_t::json, /*strict=*/true,
+                    /*ignore_comments=*/true);
+  } catch (const JsonTooDeep&) {
+    return label + ": JSON nested deeper than " + std::to_string(maxDepth) + " levels";
+  } catch (const Json::exception& e) {
+    // Parse errors, and numbers too large for a double (out_of_range).
+    return label + ": malformed JSON: " + e.what();
+  }
+  return std::nullopt;
+}
+
+}  // namespace engine
