@@ -39,16 +39,20 @@ engine::Vec2 rotated(engine::Vec2 v, float angle) {
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
+// Setting a scale mode reaches the driver at once, on every call, so it is set only when it
+// changes.
+void setScaleMode(SDL_Texture* t, SDL_ScaleMode mode) {
+  SDL_ScaleMode now;
+  if (SDL_GetTextureScaleMode(t, &now) != 0 || now != mode) SDL_SetTextureScaleMode(t, mode);
+}
+
 // Smooth scaling only where it has anything to smooth: a texture drawn unturned at its own size
 // on whole pixels samples each texel at its centre, where the nearest texel is what smoothing
 // gives too, and costs a software rasteriser far less per pixel.
 void setScaling(SDL_Texture* t, int width, int height, const SDL_FRect& dst, float angle) {
   bool whole = angle == 0 && dst.w == width && dst.h == height && dst.x == std::floor(dst.x) &&
                dst.y == std::floor(dst.y);
-  const SDL_ScaleMode mode = whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
-  // Setting it reaches the driver at once, on every call.
-  SDL_ScaleMode now;
-  if (SDL_GetTextureScaleMode(t, &now) != 0 || now != mode) SDL_SetTextureScaleMode(t, mode);
+  setScaleMode(t, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
 }
 
 SDL_RendererFlip flipOf(const DrawItem& d) {
@@ -676,9 +680,7 @@ const Texture* SceneRenderer::spriteTexture(const DrawItem& d, float w, float h,
     // Smoothed, whatever the size: the looks of a frame are drawn in one go, so every copy of a
     // source samples it as it was last set, and a copy at the source's own size on whole pixels
     // samples texel centres, the same either way.
-    SDL_ScaleMode mode;
-    if (SDL_GetTextureScaleMode(t.get(), &mode) != 0 || mode != SDL_ScaleModeLinear)
-      SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
+    setScaleMode(t.get(), SDL_ScaleModeLinear);
     SDL_SetTextureColorMod(t.get(), 255, 255, 255);
     SDL_SetTextureAlphaMod(t.get(), 255);
     SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_NONE);
