@@ -722,8 +722,8 @@ const TextKey& SceneRenderer::textKey(const DrawItem& d) {
 
 bool SceneRenderer::textPlace(const DrawItem& d, SDL_FRect& at) {
   if (d.textSize == 0) return false;
-  const Texture& t = texts_.get(textKey(d));
-  if (!t.get()) return false;
+  const TextTexture& t = texts_.get(textKey(d));
+  if (!t.texture.get()) return false;
   float w = t.width * d.scaleX, h = t.height * d.scaleY;
   // Lines sit inside the rectangle as the alignment says, the block centred in height.
   float dx = 0;
@@ -732,9 +732,15 @@ bool SceneRenderer::textPlace(const DrawItem& d, SDL_FRect& at) {
   else if (d.align == engine::Align::Right)
     dx = (d.width - w) / 2;
   if (d.width <= 0) dx = 0;
-  engine::Vec2 c = rotated({dx, 0}, d.angle);
-  c = {d.x + c.x, d.y + c.y};
-  at = {c.x - w / 2, c.y - h / 2, w, h};
+  // Only the inked part of the block is drawn: its centre lies off the block's as it does in
+  // the texture, mirrored with it, then turned with it.
+  float inkX = d.flipX ? t.width - t.ink.x - t.ink.w : t.ink.x;
+  float inkY = d.flipY ? t.height - t.ink.y - t.ink.h : t.ink.y;
+  engine::Vec2 off{dx + (inkX + t.ink.w / 2.0f) * d.scaleX - w / 2,
+                   (inkY + t.ink.h / 2.0f) * d.scaleY - h / 2};
+  engine::Vec2 c = rotated(off, d.angle);
+  float iw = t.ink.w * d.scaleX, ih = t.ink.h * d.scaleY;
+  at = {d.x + c.x - iw / 2, d.y + c.y - ih / 2, iw, ih};
   // Unturned at its own size, a text sits on whole pixels: each texel lands on one pixel, sharp,
   // and is copied with nearest sampling instead of smoothed over four.
   if (d.angle == 0 && d.scaleX == 1 && d.scaleY == 1) {
@@ -749,7 +755,7 @@ float SceneRenderer::drawText(const DrawItem& d) {
   if (!textPlace(d, dst)) return 0;
   float area = areaOnCanvas(dst.x + dst.w / 2, dst.y + dst.h / 2, dst.w, dst.h, d.angle);
   if (!(area > 0)) return 0;
-  const Texture& t = texts_.get(key_);
+  const Texture& t = texts_.get(key_).texture;
   setScaling(t.get(), t.width, t.height, dst, d.angle);
   // A negative scale mirrors text as it does a sprite (a reflection, writing seen from behind).
   SDL_RenderCopyExF(renderer_, t.get(), nullptr, &dst, d.angle, nullptr, flipOf(d));

@@ -118,7 +118,8 @@ class SceneRenderer {
   void plan(int first);
   Box boundsOnCanvas(const DrawItem& d, const Box& canvas);
   bool spriteSize(const DrawItem& d, float& w, float& h);
-  bool textPlace(const DrawItem& d, SDL_FRect& at);  // leaves the item's key in key_
+  // Where the inked part of a text goes; leaves the item's key in key_.
+  bool textPlace(const DrawItem& d, SDL_FRect& at);
   // Each returns the area it drew within the canvas, in pixels.
   float drawPieces(int begin, int end, SDL_Color color);
   // The part of the canvas where the clear's colour shows, in pixels.

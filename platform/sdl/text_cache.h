@@ -28,14 +28,24 @@ struct TextKey {
   }
 };
 
+// A rendered string: its texture holds only the part of the block with ink in it (and a clear
+// pixel round that, so smoothing at its edges samples what the whole block would), placed by
+// `ink` inside the block of `width` x `height` pixels that the lines were laid out in. The
+// transparent rest of the block is never blended.
+struct TextTexture {
+  Texture texture;  // the inked part; empty when there is none or rendering failed
+  int width = 0, height = 0;
+  SDL_Rect ink{0, 0, 0, 0};
+};
+
 class TextCache {
  public:
   // Both must outlive the cache.
   TextCache(SDL_Renderer* renderer, Fonts& fonts) : renderer_(renderer), fonts_(fonts) {}
 
-  // The texture of `key`; an empty Texture when the string is empty or cannot be rendered.
+  // The texture of `key`, empty when the string is empty, has no ink or cannot be rendered.
   // Valid until endFrame().
-  const Texture& get(const TextKey& key);
+  const TextTexture& get(const TextKey& key);
   // Width and height in pixels of one line of text, as it would render (for the caret).
   int lineWidth(const std::string& text, int pixelSize, bool bold);
 
@@ -44,11 +54,11 @@ class TextCache {
   std::size_t size() const { return cache_.size(); }
 
  private:
-  Texture render(const TextKey& key);
+  TextTexture render(const TextKey& key);
 
   SDL_Renderer* renderer_;
   Fonts& fonts_;
-  FrameCache<TextKey, Texture> cache_{600, 512};
+  FrameCache<TextKey, TextTexture> cache_{600, 512};
 };
 
 }  // namespace platform::sdl

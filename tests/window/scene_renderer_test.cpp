@@ -4,14 +4,18 @@
 // seam, the output is cleared to what covers the canvas with nothing of an older frame left, a
 // see-through layer taken into what it covers gives the colours drawing both would, a
 // sprite copied from a texture scaled once gives the pixels scaling it each time did, and
-// a text a fraction of a pixel off lands on whole pixels.
+// a text a fraction of a pixel off lands on whole pixels, and a text drawn from its inked part
+// alone gives the pixels its whole laid-out block would, however it is aligned, turned, scaled
+// or mirrored.
 
 #include <gtest/gtest.h>
 
 #ifdef QM_HAS_SDL
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -361,6 +365,117 @@ TEST_F(SceneRendererTest, ATextAFractionOfAPixelOffLandsOnWholePixels) {
     for (std::size_t i = 0; i < whole.size(); ++i)
       if (!sdl::operator==(whole[i], off[i])) ++differ;
     EXPECT_EQ(differ, 0) << dx;
+  }
+}
+
+TEST_F(SceneRendererTest, ATextDrawnFromItsInkedPartGivesThePixelsOfItsWholeBlock) {
+  // Left-aligned lines in a wide block: most of the block is clear, and its ink lies off the
+  // block's centre both ways, so an offset taken the wrong way round moves the text visibly.
+  struct Case {
+    engine::Align align;
+    float degrees, scaleX, scaleY;
+  };
+  const Case cases[] = {
+      {engine::Align::Left, 0, 1, 1},           {engine::Align::Right, 0, 1, 1},
+      {engine::Align::Center, 0, 1, 1},         {engine::Align::Left, 0, 1.5f, 1.5f},
+      {engine::Align::Left, 30, 1, 1},          {engine::Align::Right, -50, 0.75f, 1.25f},
+      {engine::Align::Left, 0, -1, 1},          {engine::Align::Left, 0, 1, -1},
+      {engine::Align::Right, 20, -1.2f, -0.8f},
+  };
+  const engine::Color ink{0.1f, 0.1f, 0.4f, 1};
+  const SDL_Color back{0xbd, 0xe0, 0xfe, 0xff};
+  game_.object("Card").setShown(false);
+  game_.object("Duck").setShown(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.align) << " " << c.degrees << " "
+                                      << c.scaleX << " x " << c.scaleY);
+    auto& o = game_.object("Later");
+    o.setShown(true);
+    o.size = {560, 300};
+    o.transform.position = {10.3f, -40.6f, 0};
+    o.transform.rotation = engine::Quat::fromEulerDegrees(0, 0, -c.degrees);
+    o.transform.scale = {c.scaleX, c.scaleY};
+    o.text->text = "Ducks swim\nin rows";
+    o.text->fontSize = 44;
+    o.text->color = ink;
+    o.text->align = c.align;
+    drawn();
+    drawn();
+    const std::vector<SDL_Color> got = pixels(0, 0, 720, 1280);
+
+    // The whole block as SDL_ttf lays it out, copied to where the block belongs: the lines
+    // aligned in the object's rectangle, the block centred on the object.
+    TTF_Font* font = fonts_->text(44, false);
+    ASSERT_TRUE(font);
+    TTF_SetFontWrappedAlign(font, c.align == engine::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                  : c.align == engine::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                    : TTF_WRAPPED_ALIGN_CENTER);
+    SDL_Surface* block =
+        TTF_RenderUTF8_Blended_Wrapped(font, o.text->text.c_str(), {26, 26, 102, 255}, 560);
+    ASSERT_TRUE(block);
+    SDL_Texture* whole = SDL_CreateTextureFromSurface(renderer_, block);
+    ASSERT_TRUE(whole);
+    SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_BLEND);
+    const float sx = std::abs(c.scaleX), sy = std::abs(c.scaleY);
+    const float w = block->w * sx, h = block->h * sy, rw = 560 * sx;
+    float dx = c.align == engine::Align::Left    ? (w - rw) / 2
+               : c.align == engine::Align::Right ? (rw - w) / 2
+                                                 : 0;
+    const float rad = c.degrees * static_cast<float>(M_PI) / 180;
+    const float cx = 360 + 10.3f + dx * std::cos(rad), cy = 640 + 40.6f + dx * std::sin(rad);
+    SDL_FRect at{cx - w / 2, cy - h / 2, w, h};
+    const bool unturned = c.degrees == 0 && sx == 1 && sy == 1;
+    if (unturned) at = {std::round(at.x), std::round(at.y), w, h};
+    SDL_SetTextureScaleMode(whole, unturned ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    const int flip =
+        (c.scaleX < 0 ? SDL_FLIP_HORIZONTAL : 0) | (c.scaleY < 0 ? SDL_FLIP_VERTICAL : 0);
+    SDL_SetRenderDrawColor(renderer_, back.r, back.g, back.b, back.a);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopyExF(renderer_, whole, nullptr, &at, c.degrees, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderFlush(renderer_);
+    SDL_DestroyTexture(whole);
+    SDL_FreeSurface(block);
+    const std::vector<SDL_Color> want = pixels(0, 0, 720, 1280);
+
+    // SDL's software renderer puts a scaled or turned copy's corners on whole pixels, so
+    // there the two may land a pixel apart; the ink must still be all there, in the same place.
+    struct Ink {
+      double weight = 0, x = 0, y = 0;
+      int left = 720, top = 1280, right = -1, bottom = -1;
+    };
+    auto inkOf = [&](const std::vector<SDL_Color>& px) {
+      Ink k;
+      for (int y = 0; y < 1280; ++y)
+        for (int x = 0; x < 720; ++x) {
+          const SDL_Color p = px[y * 720 + x];
+          double v = std::abs(back.r - p.r) + std::abs(back.g - p.g) + std::abs(back.b - p.b);
+          if (v == 0) continue;
+          k.weight += v;
+          k.x += v * x;
+          k.y += v * y;
+          k.left = std::min(k.left, x);
+          k.right = std::max(k.right, x);
+          k.top = std::min(k.top, y);
+          k.bottom = std::max(k.bottom, y);
+        }
+      if (k.weight > 0) k.x /= k.weight, k.y /= k.weight;
+      return k;
+    };
+    const Ink g = inkOf(got), e = inkOf(want);
+    EXPECT_GT(e.weight, 100000) << "the text shows";
+    EXPECT_NEAR(g.weight, e.weight, e.weight * 0.03);
+    EXPECT_NEAR(g.x, e.x, 1.5);
+    EXPECT_NEAR(g.y, e.y, 1.5);
+    for (auto [gv, ev] :
+         {std::pair{g.left, e.left}, {g.top, e.top}, {g.right, e.right}, {g.bottom, e.bottom}})
+      EXPECT_LE(std::abs(gv - ev), 2);
+    if (unturned) {
+      int differ = 0;
+      for (std::size_t i = 0; i < want.size(); ++i)
+        if (!sdl::operator==(want[i], got[i])) ++differ;
+      EXPECT_EQ(differ, 0) << "on whole pixels, the very same pixels";
+    }
   }
 }
 
