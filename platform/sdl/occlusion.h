@@ -79,6 +79,21 @@ inline Box opaqueBox(const DrawItem& d) {
   return d.color.a == 255 ? insideBox(d) : Box{};
 }
 
+// Where `d`'s pixels are its opaque fill and nothing else, its outline reaching in nowhere; an
+// empty box where that is not known simply. A rounded rectangle's outline keeps to a band along
+// its edge, so what lies inside that band is a rounded rectangle again; an ellipse's band is no
+// ellipse, so an outlined ellipse has none.
+inline Box fillOnlyBox(const DrawItem& d) {
+  if (d.color.a != 255) return {};
+  if (d.line.a == 0 || !(d.lineWidth > 0)) return insideBox(d);
+  if (d.kind != DrawItem::Kind::Shape || d.shape != engine::ShapeKind::Rect) return {};
+  DrawItem inner = d;
+  inner.width -= 2 * d.lineWidth;
+  inner.height -= 2 * d.lineWidth;
+  inner.radius = std::max(0.0f, d.radius - d.lineWidth);
+  return inner.width > 0 && inner.height > 0 ? insideBox(inner) : Box{};
+}
+
 // The pixels whose centres lie in `b`, as a box on pixel edges. Pieces cut on pixel edges meet
 // with no seam on any rasteriser, whatever rounding it does.
 inline Box pixelBox(const Box& b) {

@@ -525,7 +525,11 @@ float SceneRenderer::drawShape(const DrawItem& d, const Planned& how) {
   if (bounds.empty()) return 0;  // wholly off the canvas
   SDL_Rect at;
   if (const Texture* t = shapeTexture(d, how, at)) {
-    drawCopy(t->get(), at, opaqueBox(d));
+    const Box fill = fillOnlyBox(d);
+    if (fill.empty())
+      drawCopy(t->get(), at, opaqueBox(d), nullptr);
+    else
+      drawCopy(t->get(), at, fill, &d.color);
     return std::max(areaOnCanvas(at.x + at.w / 2.0f, at.y + at.h / 2.0f, static_cast<float>(at.w),
                                  static_cast<float>(at.h), 0),
                     1.0f);
@@ -586,7 +590,8 @@ bool SceneRenderer::spriteSize(const DrawItem& d, float& w, float& h) {
   return true;
 }
 
-void SceneRenderer::drawCopy(SDL_Texture* t, const SDL_Rect& at, const Box& opaque) {
+void SceneRenderer::drawCopy(SDL_Texture* t, const SDL_Rect& at, const Box& opaque,
+                             const SDL_Color* fill) {
   const Box inside = pixelBox(opaque);
   const int l = std::max(at.x, static_cast<int>(inside.left)),
             r = std::min(at.x + at.w, static_cast<int>(inside.right));
@@ -598,11 +603,19 @@ void SceneRenderer::drawCopy(SDL_Texture* t, const SDL_Rect& at, const Box& opaq
     return;
   }
   // Where every texel is opaque the copy replaces the pixels: blending would read each first.
+  // Where every texel is the fill, a plain rectangle of it does the same with nothing to sample.
   const SDL_Rect in{l, top, r - l, bottom - top};
-  const SDL_Rect from{l - at.x, top - at.y, in.w, in.h};
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-  SDL_RenderCopy(renderer_, t, &from, &in);
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  if (fill) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, fill->r, fill->g, fill->b, 255);
+    SDL_RenderFillRect(renderer_, &in);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  } else {
+    const SDL_Rect from{l - at.x, top - at.y, in.w, in.h};
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, t, &from, &in);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  }
   // The frame round it: above and below across the whole width, then beside the inside.
   const SDL_Rect frame[4] = {{at.x, at.y, at.w, top - at.y},
                              {at.x, bottom, at.w, at.y + at.h - bottom},

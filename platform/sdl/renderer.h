@@ -132,8 +132,9 @@ class SceneRenderer {
   // to copy it to; null when it is drawn directly. Asked for every item before drawing begins.
   const Texture* shapeTexture(const DrawItem& d, const Planned& how, SDL_Rect& at);
   const Texture* spriteTexture(const DrawItem& d, float w, float h, SDL_Rect& at);
-  // Copies all of `t` to `at`; what lies inside `opaque` (output pixels) without blending.
-  void drawCopy(SDL_Texture* t, const SDL_Rect& at, const Box& opaque);
+  // Copies all of a shape's texture `t` to `at`; what lies inside `opaque` (output pixels) without
+  // blending, or, given the `fill` that is all the texture holds there, filled with it instead.
+  void drawCopy(SDL_Texture* t, const SDL_Rect& at, const Box& opaque, const SDL_Color* fill);
   // The key of a text command, in a key kept for the purpose so no string is made per frame.
   const TextKey& textKey(const DrawItem& d);
   float areaOnCanvas(float cx, float cy, float w, float h, float angle) const;

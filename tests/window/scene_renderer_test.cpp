@@ -6,7 +6,7 @@
 // sprite copied from a texture scaled once gives the pixels scaling it each time did, and
 // a text a fraction of a pixel off lands on whole pixels, and a text drawn from its inked part
 // alone gives the pixels its whole laid-out block would, however it is aligned, turned, scaled
-// or mirrored.
+// or mirrored, and what is taken for a shape's fill alone holds nothing of its outline.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,7 @@
 #include "engine/object.h"
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/library.h"
+#include "platform/sdl/occlusion.h"
 #include "platform/sdl/renderer.h"
 
 namespace {
@@ -476,6 +477,63 @@ TEST_F(SceneRendererTest, ATextDrawnFromItsInkedPartGivesThePixelsOfItsWholeBloc
         if (!sdl::operator==(want[i], got[i])) ++differ;
       EXPECT_EQ(differ, 0) << "on whole pixels, the very same pixels";
     }
+  }
+}
+
+TEST_F(SceneRendererTest, WhatIsTakenForAShapesFillAloneIsAllFill) {
+  // Copies of a shape fill that part with its colour instead of sampling it, so a box that
+  // reached into the outline (or its smoothed inner edge) would paint over it.
+  struct Case {
+    engine::ShapeKind kind;
+    engine::Vec2 size;
+    float radius, outlineWidth;
+    bool none;  // no such part is known
+  };
+  const Case cases[] = {
+      {engine::ShapeKind::Rect, {300, 200}, 24, 0, false},
+      {engine::ShapeKind::Rect, {300, 200}, 24, 4, false},
+      {engine::ShapeKind::Rect, {140, 140}, 28, 3, false},
+      {engine::ShapeKind::Rect, {300, 200}, 6, 12, false},  // sharper than its outline is wide
+      {engine::ShapeKind::Rect, {300, 200}, 0, 10, false},
+      {engine::ShapeKind::Ellipse, {300, 200}, 0, 0, false},
+      {engine::ShapeKind::Ellipse, {300, 200}, 0, 4, true},
+      {engine::ShapeKind::Rect, {20, 200}, 4, 12, true},  // all outline
+  };
+  const engine::Color fill{1, 1, 1, 1}, line{0.2f, 0.3f, 0.5f, 1};
+  game_.object("Card").setShown(false);
+  game_.object("Duck").setShown(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.kind) << " " << c.size.x << "x"
+                                      << c.size.y << " r" << c.radius << " w" << c.outlineWidth);
+    auto& o = layer(c.kind, {20.3f, 10.6f}, c.size, fill, c.radius);
+    o.image->outline = line;
+    o.image->outlineWidth = c.outlineWidth;
+    drawn();
+    sdl::DrawItem d;
+    d.kind = sdl::DrawItem::Kind::Shape;
+    d.shape = c.kind;
+    d.x = 360 + 20.3f;
+    d.y = 640 - 10.6f;
+    d.width = c.size.x;
+    d.height = c.size.y;
+    d.radius = c.radius;
+    d.lineWidth = c.outlineWidth;
+    d.color = {255, 255, 255, 255};
+    d.line = {51, 77, 128, 255};
+    const sdl::Box inside = sdl::pixelBox(sdl::fillOnlyBox(d));
+    if (c.none) {
+      EXPECT_TRUE(inside.empty());
+      continue;
+    }
+    ASSERT_FALSE(inside.empty());
+    int notFill = 0;
+    for (int y = static_cast<int>(inside.top); y < static_cast<int>(inside.bottom); ++y)
+      for (int x = static_cast<int>(inside.left); x < static_cast<int>(inside.right); ++x)
+        if (!sdl::operator==(pixel(x, y), SDL_Color{255, 255, 255, 255})) ++notFill;
+    EXPECT_EQ(notFill, 0);
+    // And it is most of what lies inside the outline, not a token corner of it.
+    const float innerW = c.size.x - 2 * c.outlineWidth, innerH = c.size.y - 2 * c.outlineWidth;
+    EXPECT_GT(inside.area(), 0.4f * innerW * innerH);
   }
 }
 
