@@ -89,14 +89,20 @@ void PrerenderCache::finish() {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   for (const Pending& p : pending_) {
     if (!all) break;
-    // A view of its part of what was read back, uploaded as a texture of its own.
-    auto* first = static_cast<Uint8*>(all->pixels) + p.at.y * all->pitch + p.at.x * 4;
-    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(first, p.at.w, p.at.h, 32, all->pitch,
-                                                           SDL_PIXELFORMAT_ARGB8888);
-    p.entry->texture = uploadSurface(renderer_, part);
+    // Its inked part of what was read back, as a texture of its own. A look with no ink at all
+    // keeps its whole rectangle, so it is still known made.
+    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(
+        static_cast<Uint8*>(all->pixels) + p.at.y * all->pitch + p.at.x * 4, p.at.w, p.at.h, 32,
+        all->pitch, SDL_PIXELFORMAT_ARGB8888);
+    if (!part) continue;
+    SDL_Rect ink = inkedBounds(part);
+    if (ink.w <= 0 || ink.h <= 0) ink = {0, 0, p.at.w, p.at.h};
+    p.entry->made.texture = uploadPart(renderer_, part, ink);
+    p.entry->made.ink = ink;
+    SDL_FreeSurface(part);
     // Drawn only unturned at its own size on whole pixels.
-    if (p.entry->texture.get())
-      SDL_SetTextureScaleMode(p.entry->texture.get(), SDL_ScaleModeNearest);
+    if (p.entry->made.texture.get())
+      SDL_SetTextureScaleMode(p.entry->made.texture.get(), SDL_ScaleModeNearest);
   }
   if (all) SDL_FreeSurface(all);
   pending_.clear();

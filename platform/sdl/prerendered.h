@@ -35,6 +35,13 @@ struct PrerenderKey {
   }
 };
 
+// A look made into a texture: only its inked part (and a clear pixel round that), at `ink` in the
+// rectangle it was rendered in, so its transparent margins are never blended.
+struct Prerendered {
+  Texture texture;
+  SDL_Rect ink{0, 0, 0, 0};
+};
+
 class PrerenderCache {
  public:
   // `renderer` must outlive the cache and support target textures (it is checked).
@@ -47,7 +54,7 @@ class PrerenderCache {
   // begins (making them switches the target), then call finish(); asked again in the same frame,
   // a look gives what it gave. Valid until endFrame().
   template <class Render>
-  const Texture* get(const PrerenderKey& key, int width, int height, Render&& render) {
+  const Prerendered* get(const PrerenderKey& key, int width, int height, Render&& render) {
     if (!supported_ || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
       return nullptr;
     Entry& e = cache_.get(key, [] { return Entry{}; });
@@ -59,7 +66,7 @@ class PrerenderCache {
       pending_.push_back({&e, at});
     }
     e.lastAsked = frame_;
-    return e.texture.get() ? &e.texture : nullptr;
+    return e.made.texture.get() ? &e.made : nullptr;
   }
   // Reads back what this frame's get() calls drew, all at once, into textures of their own.
   void finish();
@@ -79,7 +86,7 @@ class PrerenderCache {
  private:
   static constexpr int kMaxSide = 4096;
   struct Entry {
-    Texture texture;
+    Prerendered made;
     std::uint64_t lastAsked = ~std::uint64_t{0} - 1;  // never
     bool tried = false;
   };

@@ -628,6 +628,12 @@ void SceneRenderer::drawCopy(SDL_Texture* t, const SDL_Rect& at, const Box& opaq
   }
 }
 
+const Texture* SceneRenderer::inkedPart(const Prerendered* made, SDL_Rect& at) {
+  if (!made) return nullptr;
+  at = {at.x + made->ink.x, at.y + made->ink.y, made->ink.w, made->ink.h};
+  return &made->texture;
+}
+
 const Texture* SceneRenderer::shapeTexture(const DrawItem& d, const Planned& how, SDL_Rect& at) {
   // Turned, it would need smoothing; an opaque rectangle in pieces is cheap as it is.
   if (how.split || d.angle != 0 || how.bounds.empty() || !prerendered_.takesShapes())
@@ -654,18 +660,22 @@ const Texture* SceneRenderer::shapeTexture(const DrawItem& d, const Planned& how
   if (!(tw < 1e5f) || !(th < 1e5f)) return nullptr;
   at = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(tw), static_cast<int>(th)};
   const float cx = probe_.offsetX + fullW / 2, cy = probe_.offsetY + fullH / 2;
-  return prerendered_.get(probe_, at.w, at.h, [&](float ox, float oy) {
-    const ShapeGeometry& g =
-        shapes_.get(ShapeLook{d.shape, d.width, d.height, d.radius, d.lineWidth, d.color, d.line});
-    if (g.indices.empty()) return;
-    vertices_.assign(g.vertices.begin(), g.vertices.end());
-    for (SDL_Vertex& v : vertices_) {
-      v.position.x += ox + cx;
-      v.position.y += oy + cy;
-    }
-    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
-                       g.indices.data(), static_cast<int>(g.indices.size()));
-  });
+  return inkedPart(
+      prerendered_.get(probe_, at.w, at.h,
+                       [&](float ox, float oy) {
+                         const ShapeGeometry& g = shapes_.get(ShapeLook{
+                             d.shape, d.width, d.height, d.radius, d.lineWidth, d.color, d.line});
+                         if (g.indices.empty()) return;
+                         vertices_.assign(g.vertices.begin(), g.vertices.end());
+                         for (SDL_Vertex& v : vertices_) {
+                           v.position.x += ox + cx;
+                           v.position.y += oy + cy;
+                         }
+                         SDL_RenderGeometry(renderer_, nullptr, vertices_.data(),
+                                            static_cast<int>(vertices_.size()), g.indices.data(),
+                                            static_cast<int>(g.indices.size()));
+                       }),
+      at);
 }
 
 const Texture* SceneRenderer::spriteTexture(const DrawItem& d, float w, float h, SDL_Rect& at) {
@@ -686,20 +696,25 @@ const Texture* SceneRenderer::spriteTexture(const DrawItem& d, float w, float h,
   probe_.flip = flipOf(d);
   at = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(std::ceil(probe_.offsetX + w)),
         static_cast<int>(std::ceil(probe_.offsetY + h))};
-  return prerendered_.get(probe_, at.w, at.h, [&](float ox, float oy) {
-    // Untinted: the tint is applied when the copy is drawn, as it is to the source.
-    const Texture& t = sprites_.get(emoji_);
-    SDL_FRect dst{ox + probe_.offsetX, oy + probe_.offsetY, w, h};
-    // Smoothed, whatever the size: the looks of a frame are drawn in one go, so every copy of a
-    // source samples it as it was last set, and a copy at the source's own size on whole pixels
-    // samples texel centres, the same either way.
-    setScaleMode(t.get(), SDL_ScaleModeLinear);
-    SDL_SetTextureColorMod(t.get(), 255, 255, 255);
-    SDL_SetTextureAlphaMod(t.get(), 255);
-    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_NONE);
-    SDL_RenderCopyExF(renderer_, t.get(), nullptr, &dst, 0, nullptr, flipOf(d));
-    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
-  });
+  return inkedPart(prerendered_.get(probe_, at.w, at.h,
+                                    [&](float ox, float oy) {
+                                      // Untinted: the tint is applied when the copy is drawn, as it
+                                      // is to the source.
+                                      const Texture& t = sprites_.get(emoji_);
+                                      SDL_FRect dst{ox + probe_.offsetX, oy + probe_.offsetY, w, h};
+                                      // Smoothed, whatever the size: the looks of a frame are drawn
+                                      // in one go, so every copy of a source samples it as it was
+                                      // last set, and a copy at the source's own size on whole
+                                      // pixels samples texel centres, the same either way.
+                                      setScaleMode(t.get(), SDL_ScaleModeLinear);
+                                      SDL_SetTextureColorMod(t.get(), 255, 255, 255);
+                                      SDL_SetTextureAlphaMod(t.get(), 255);
+                                      SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_NONE);
+                                      SDL_RenderCopyExF(renderer_, t.get(), nullptr, &dst, 0,
+                                                        nullptr, flipOf(d));
+                                      SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+                                    }),
+                   at);
 }
 
 float SceneRenderer::drawSprite(const DrawItem& d) {
@@ -712,7 +727,8 @@ float SceneRenderer::drawSprite(const DrawItem& d) {
     SDL_SetTextureColorMod(scaled->get(), d.color.r, d.color.g, d.color.b);
     SDL_SetTextureAlphaMod(scaled->get(), d.color.a);
     SDL_RenderCopy(renderer_, scaled->get(), nullptr, &at);
-    return area;
+    return areaOnCanvas(at.x + at.w / 2.0f, at.y + at.h / 2.0f, static_cast<float>(at.w),
+                        static_cast<float>(at.h), 0);
   }
   const Texture& t = sprites_.get(emoji_);
   SDL_FRect dst{d.x - w / 2, d.y - h / 2, w, h};

@@ -132,6 +132,8 @@ class SceneRenderer {
   // to copy it to; null when it is drawn directly. Asked for every item before drawing begins.
   const Texture* shapeTexture(const DrawItem& d, const Planned& how, SDL_Rect& at);
   const Texture* spriteTexture(const DrawItem& d, float w, float h, SDL_Rect& at);
+  // The texture of what was made, `at` narrowed from the look's rectangle to its inked part.
+  const Texture* inkedPart(const Prerendered* made, SDL_Rect& at);
   // Copies all of a shape's texture `t` to `at`; what lies inside `opaque` (output pixels) without
   // blending, or, given the `fill` that is all the texture holds there, filled with it instead.
   void drawCopy(SDL_Texture* t, const SDL_Rect& at, const Box& opaque, const SDL_Color* fill);

@@ -2,9 +2,6 @@
 
 #include <SDL2/SDL_ttf.h>
 
-#include <algorithm>
-#include <cstddef>
-
 #include "engine/log.h"
 
 namespace platform::sdl {
@@ -21,35 +18,6 @@ int wrappedAlign(engine::Align a) {
       break;
   }
   return TTF_WRAPPED_ALIGN_CENTER;
-}
-
-// The smallest rectangle holding every pixel of `s` with any alpha, grown by a clear pixel on
-// each side where the surface has one; empty when nothing is inked.
-SDL_Rect inkedBounds(SDL_Surface* s) {
-  int left = s->w, right = -1, top = s->h, bottom = -1;
-  const Uint32 alphaMask = s->format->Amask;
-  for (int y = 0; y < s->h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                      static_cast<std::ptrdiff_t>(y) * s->pitch);
-    int first = -1, last = -1;
-    for (int x = 0; x < s->w; ++x) {
-      if (row[x] & alphaMask) {
-        if (first < 0) first = x;
-        last = x;
-      }
-    }
-    if (first < 0) continue;
-    left = std::min(left, first);
-    right = std::max(right, last);
-    top = std::min(top, y);
-    bottom = y;
-  }
-  if (right < 0) return {0, 0, 0, 0};
-  left = std::max(0, left - 1);
-  top = std::max(0, top - 1);
-  right = std::min(s->w - 1, right + 1);
-  bottom = std::min(s->h - 1, bottom + 1);
-  return {left, top, right - left + 1, bottom - top + 1};
 }
 
 }  // namespace
@@ -89,14 +57,7 @@ TextTexture TextCache::render(const TextKey& key) {
     return out;
   }
   out.ink = inkedBounds(s);
-  if (out.ink.w > 0 && out.ink.h > 0) {
-    // A view of the inked rows and columns, sharing the rendered pixels.
-    SDL_Surface* inked = SDL_CreateRGBSurfaceWithFormatFrom(
-        static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(out.ink.y) * s->pitch +
-            out.ink.x * 4,
-        out.ink.w, out.ink.h, 32, s->pitch, s->format->format);
-    out.texture = uploadSurface(renderer_, inked);
-  }
+  if (out.ink.w > 0 && out.ink.h > 0) out.texture = uploadPart(renderer_, s, out.ink);
   SDL_FreeSurface(s);
   return out;
 }
