@@ -660,22 +660,19 @@ const Texture* SceneRenderer::shapeTexture(const DrawItem& d, const Planned& how
   if (!(tw < 1e5f) || !(th < 1e5f)) return nullptr;
   at = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(tw), static_cast<int>(th)};
   const float cx = probe_.offsetX + fullW / 2, cy = probe_.offsetY + fullH / 2;
-  return inkedPart(
-      prerendered_.get(probe_, at.w, at.h,
-                       [&](float ox, float oy) {
-                         const ShapeGeometry& g = shapes_.get(ShapeLook{
-                             d.shape, d.width, d.height, d.radius, d.lineWidth, d.color, d.line});
-                         if (g.indices.empty()) return;
-                         vertices_.assign(g.vertices.begin(), g.vertices.end());
-                         for (SDL_Vertex& v : vertices_) {
-                           v.position.x += ox + cx;
-                           v.position.y += oy + cy;
-                         }
-                         SDL_RenderGeometry(renderer_, nullptr, vertices_.data(),
-                                            static_cast<int>(vertices_.size()), g.indices.data(),
-                                            static_cast<int>(g.indices.size()));
-                       }),
-      at);
+  const Prerendered* made = prerendered_.get(probe_, at.w, at.h, [&](float ox, float oy) {
+    const ShapeGeometry& g =
+        shapes_.get(ShapeLook{d.shape, d.width, d.height, d.radius, d.lineWidth, d.color, d.line});
+    if (g.indices.empty()) return;
+    vertices_.assign(g.vertices.begin(), g.vertices.end());
+    for (SDL_Vertex& v : vertices_) {
+      v.position.x += ox + cx;
+      v.position.y += oy + cy;
+    }
+    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                       g.indices.data(), static_cast<int>(g.indices.size()));
+  });
+  return inkedPart(made, at);
 }
 
 const Texture* SceneRenderer::spriteTexture(const DrawItem& d, float w, float h, SDL_Rect& at) {
@@ -696,25 +693,21 @@ const Texture* SceneRenderer::spriteTexture(const DrawItem& d, float w, float h,
   probe_.flip = flipOf(d);
   at = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(std::ceil(probe_.offsetX + w)),
         static_cast<int>(std::ceil(probe_.offsetY + h))};
-  return inkedPart(prerendered_.get(probe_, at.w, at.h,
-                                    [&](float ox, float oy) {
-                                      // Untinted: the tint is applied when the copy is drawn, as it
-                                      // is to the source.
-                                      const Texture& t = sprites_.get(emoji_);
-                                      SDL_FRect dst{ox + probe_.offsetX, oy + probe_.offsetY, w, h};
-                                      // Smoothed, whatever the size: the looks of a frame are drawn
-                                      // in one go, so every copy of a source samples it as it was
-                                      // last set, and a copy at the source's own size on whole
-                                      // pixels samples texel centres, the same either way.
-                                      setScaleMode(t.get(), SDL_ScaleModeLinear);
-                                      SDL_SetTextureColorMod(t.get(), 255, 255, 255);
-                                      SDL_SetTextureAlphaMod(t.get(), 255);
-                                      SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_NONE);
-                                      SDL_RenderCopyExF(renderer_, t.get(), nullptr, &dst, 0,
-                                                        nullptr, flipOf(d));
-                                      SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
-                                    }),
-                   at);
+  const Prerendered* made = prerendered_.get(probe_, at.w, at.h, [&](float ox, float oy) {
+    // Untinted: the tint is applied when the copy is drawn, as it is to the source.
+    const Texture& t = sprites_.get(emoji_);
+    SDL_FRect dst{ox + probe_.offsetX, oy + probe_.offsetY, w, h};
+    // Smoothed, whatever the size: the looks of a frame are drawn in one go, so every copy of a
+    // source samples it as it was last set, and a copy at the source's own size on whole pixels
+    // samples texel centres, the same either way.
+    setScaleMode(t.get(), SDL_ScaleModeLinear);
+    SDL_SetTextureColorMod(t.get(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(t.get(), 255);
+    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_NONE);
+    SDL_RenderCopyExF(renderer_, t.get(), nullptr, &dst, 0, nullptr, flipOf(d));
+    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+  });
+  return inkedPart(made, at);
 }
 
 float SceneRenderer::drawSprite(const DrawItem& d) {
