@@ -157,7 +157,10 @@ void SceneRenderer::drawPrepared() {
   stats_.itemsDrawn = 0;
   stats_.itemsHidden = first;
   for (int i = first; i < count; ++i) {
-    if (i == clipped) SDL_RenderSetClipRect(renderer_, nullptr);
+    if (i == clipped) {
+      batch_.send(renderer_);
+      SDL_RenderSetClipRect(renderer_, nullptr);
+    }
     const DrawItem& d = work_[i];
     const Planned& how = planned_[i];
     float drawn = 0;
@@ -190,6 +193,7 @@ void SceneRenderer::drawPrepared() {
       ++stats_.itemsHidden;
     }
   }
+  batch_.send(renderer_);
   SDL_RenderSetClipRect(renderer_, nullptr);
   double canvasArea = static_cast<double>(canvas.w) * canvas.h;
   stats_.overdraw = canvasArea > 0 ? area / canvasArea : 0;
@@ -512,11 +516,9 @@ float SceneRenderer::drawPieces(int begin, int end, SDL_Color color) {
     area += p.area();
   }
   // Opaque: replaces what is there, with no need to read it.
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_RenderGeometry(renderer_, nullptr, pieceVertices_.data(),
+  batch_.addGeometry(nullptr, SDL_BLENDMODE_NONE, pieceVertices_.data(),
                      static_cast<int>(pieceVertices_.size()), pieceIndices_.data(),
                      static_cast<int>(pieceIndices_.size()));
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   return area;
 }
 
@@ -567,16 +569,14 @@ float SceneRenderer::drawShape(const DrawItem& d, const Planned& how) {
     area += g.area * share;
     if (g.opaqueIndices > 0) {
       // An opaque inside replaces the pixels under it: blending would read each of them first.
-      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-      SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), vertices, g.indices.data(),
+      batch_.addGeometry(nullptr, SDL_BLENDMODE_NONE, vertices_.data(), vertices, g.indices.data(),
                          g.opaqueIndices);
-      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
       first = g.opaqueIndices;
     }
   }
   if (first < all)
-    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), vertices, g.indices.data() + first,
-                       all - first);
+    batch_.addGeometry(nullptr, SDL_BLENDMODE_BLEND, vertices_.data(), vertices,
+                       g.indices.data() + first, all - first);
   return std::max(area, 1.0f);
 }
 
@@ -599,22 +599,24 @@ void SceneRenderer::drawCopy(SDL_Texture* t, const SDL_Rect& at, const Box& opaq
             bottom = std::min(at.y + at.h, static_cast<int>(inside.bottom));
   // Small insides are not worth the extra copies.
   if (opaque.empty() || r - l < 16 || bottom - top < 16) {
-    SDL_RenderCopy(renderer_, t, nullptr, &at);
+    queueCopy(t, SDL_BLENDMODE_BLEND, nullptr, at);
     return;
   }
   // Where every texel is opaque the copy replaces the pixels: blending would read each first.
   // Where every texel is the fill, a plain rectangle of it does the same with nothing to sample.
   const SDL_Rect in{l, top, r - l, bottom - top};
   if (fill) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, fill->r, fill->g, fill->b, 255);
-    SDL_RenderFillRect(renderer_, &in);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    DrawCall c;
+    c.kind = DrawCall::Kind::Fill;
+    c.blend = SDL_BLENDMODE_NONE;
+    c.dst = {static_cast<float>(in.x), static_cast<float>(in.y), static_cast<float>(in.w),
+             static_cast<float>(in.h)};
+    c.bounds = {c.dst.x, c.dst.y, c.dst.x + c.dst.w, c.dst.y + c.dst.h};
+    c.tint = {fill->r, fill->g, fill->b, 255};
+    batch_.add(c);
   } else {
     const SDL_Rect from{l - at.x, top - at.y, in.w, in.h};
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer_, t, &from, &in);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    queueCopy(t, SDL_BLENDMODE_NONE, &from, in);
   }
   // The frame round it: above and below across the whole width, then beside the inside.
   const SDL_Rect frame[4] = {{at.x, at.y, at.w, top - at.y},
@@ -624,8 +626,33 @@ void SceneRenderer::drawCopy(SDL_Texture* t, const SDL_Rect& at, const Box& opaq
   for (const SDL_Rect& f : frame) {
     if (f.w <= 0 || f.h <= 0) continue;
     const SDL_Rect src{f.x - at.x, f.y - at.y, f.w, f.h};
-    SDL_RenderCopy(renderer_, t, &src, &f);
+    queueCopy(t, SDL_BLENDMODE_BLEND, &src, f);
   }
+}
+
+void SceneRenderer::queueCopy(SDL_Texture* t, SDL_BlendMode blend, const SDL_Rect* source,
+                              const SDL_Rect& at) {
+  queueCopy(t, blend, source,
+            {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w),
+             static_cast<float>(at.h)},
+            0, SDL_FLIP_NONE, {255, 255, 255, 255});
+}
+
+void SceneRenderer::queueCopy(SDL_Texture* t, SDL_BlendMode blend, const SDL_Rect* source,
+                              const SDL_FRect& dst, float angle, SDL_RendererFlip flip,
+                              SDL_Color tint) {
+  DrawCall c;
+  c.kind = DrawCall::Kind::Copy;
+  c.texture = t;
+  c.blend = blend;
+  c.whole = source == nullptr;
+  if (source) c.source = *source;
+  c.dst = dst;
+  c.angle = angle;
+  c.flip = flip;
+  c.tint = tint;
+  c.bounds = boundsOf(dst.x + dst.w / 2, dst.y + dst.h / 2, dst.w, dst.h, angle);
+  batch_.add(c);
 }
 
 const Texture* SceneRenderer::inkedPart(const Prerendered* made, SDL_Rect& at) {
@@ -717,18 +744,17 @@ float SceneRenderer::drawSprite(const DrawItem& d) {
   if (!(area > 0)) return 0;
   SDL_Rect at;
   if (const Texture* scaled = spriteTexture(d, w, h, at)) {
-    SDL_SetTextureColorMod(scaled->get(), d.color.r, d.color.g, d.color.b);
-    SDL_SetTextureAlphaMod(scaled->get(), d.color.a);
-    SDL_RenderCopy(renderer_, scaled->get(), nullptr, &at);
+    queueCopy(scaled->get(), SDL_BLENDMODE_BLEND, nullptr,
+              {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w),
+               static_cast<float>(at.h)},
+              0, SDL_FLIP_NONE, d.color);
     return areaOnCanvas(at.x + at.w / 2.0f, at.y + at.h / 2.0f, static_cast<float>(at.w),
                         static_cast<float>(at.h), 0);
   }
   const Texture& t = sprites_.get(emoji_);
   SDL_FRect dst{d.x - w / 2, d.y - h / 2, w, h};
   setScaling(t.get(), t.width, t.height, dst, d.angle);
-  SDL_SetTextureColorMod(t.get(), d.color.r, d.color.g, d.color.b);
-  SDL_SetTextureAlphaMod(t.get(), d.color.a);
-  SDL_RenderCopyExF(renderer_, t.get(), nullptr, &dst, d.angle, nullptr, flipOf(d));
+  queueCopy(t.get(), SDL_BLENDMODE_BLEND, nullptr, dst, d.angle, flipOf(d), d.color);
   return area;
 }
 
@@ -780,7 +806,7 @@ float SceneRenderer::drawText(const DrawItem& d) {
   const Texture& t = texts_.get(key_).texture;
   setScaling(t.get(), t.width, t.height, dst, d.angle);
   // A negative scale mirrors text as it does a sprite (a reflection, writing seen from behind).
-  SDL_RenderCopyExF(renderer_, t.get(), nullptr, &dst, d.angle, nullptr, flipOf(d));
+  queueCopy(t.get(), SDL_BLENDMODE_BLEND, nullptr, dst, d.angle, flipOf(d), {255, 255, 255, 255});
   return area;
 }
 
@@ -795,7 +821,7 @@ float SceneRenderer::drawQuad(const DrawItem& d) {
     v[i] = {{d.x + r.x, d.y + r.y}, d.color, {0, 0}};
   }
   const int idx[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+  batch_.addGeometry(nullptr, SDL_BLENDMODE_BLEND, v, 4, idx, 6);
   return std::max(d.width * d.height, 1.0f);
 }
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "platform/sdl/draw_batch.h"
 #include "platform/sdl/draw_list.h"
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/occlusion.h"
@@ -132,6 +133,10 @@ class SceneRenderer {
   // to copy it to; null when it is drawn directly. Asked for every item before drawing begins.
   const Texture* shapeTexture(const DrawItem& d, const Planned& how, SDL_Rect& at);
   const Texture* spriteTexture(const DrawItem& d, float w, float h, SDL_Rect& at);
+  // Queues a copy of `t` (of its `source` part, or all of it) to the frame's draw calls.
+  void queueCopy(SDL_Texture* t, SDL_BlendMode blend, const SDL_Rect* source, const SDL_Rect& at);
+  void queueCopy(SDL_Texture* t, SDL_BlendMode blend, const SDL_Rect* source, const SDL_FRect& dst,
+                 float angle, SDL_RendererFlip flip, SDL_Color tint);
   // The texture of what was made, `at` narrowed from the look's rectangle to its inked part.
   const Texture* inkedPart(const Prerendered* made, SDL_Rect& at);
   // Copies all of a shape's texture `t` to `at`; what lies inside `opaque` (output pixels) without
@@ -160,6 +165,7 @@ class SceneRenderer {
   std::vector<AdCard> cards_;
   std::string emoji_;
   std::vector<SDL_Vertex> vertices_;  // reused across shapes
+  DrawBatch batch_;                   // the draw calls of the frame being drawn
   // The frame's plan, kept so a steady frame allocates nothing.
   std::vector<DrawItem> work_;  // the prepared items, some in the colours of a layer left out
   std::vector<Planned> planned_;

@@ -1,12 +1,18 @@
-// The SDL backend's pure parts: the frame cache behind its text and sprite textures, and the
-// outline of drawn shapes.
+// The SDL backend's pure parts: the frame cache behind its text and sprite textures, the
+// outline of drawn shapes, and the order a frame's draw calls are sent in.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#ifdef QM_HAS_SDL
+#include "platform/sdl/draw_batch.h"
+#endif
 #include "platform/sdl/frame_cache.h"
 #include "platform/sdl/shape_outline.h"
 
@@ -124,5 +130,38 @@ TEST(ShapeOutlineTest, ATrapezoidHasAHalfTopAndItsSlantedEdgesMoveByTheWholeOffs
     EXPECT_NEAR(distance(inner[i], i, (i + 1) % 4), 5, 1e-3);
   }
 }
+
+#ifdef QM_HAS_SDL
+// Calls in a state (a texture, or none; a blending) over a box, in the order given.
+std::vector<int> orderOf(std::initializer_list<std::pair<int, platform::sdl::Box>> calls) {
+  platform::sdl::DrawBatch batch;
+  for (const auto& [state, box] : calls) {
+    platform::sdl::DrawCall c;
+    // Stand-ins for textures: the batch compares them and never follows them.
+    c.texture = reinterpret_cast<SDL_Texture*>(static_cast<std::uintptr_t>(state));
+    c.bounds = box;
+    batch.add(c);
+  }
+  return batch.order();
+}
+
+TEST(DrawBatchTest, LikeCallsJoinOverWhatTheyDoNotTouchAndOverlappingOnesKeepTheirOrder) {
+  using platform::sdl::Box;
+  const Box a{0, 0, 100, 100}, b{200, 0, 300, 100}, inA{20, 20, 80, 80}, inB{220, 20, 280, 80};
+  // Two buttons apart, each a body (1), a frame (2) and its own label (3, 4): the second's body
+  // and frame join the first's, its label comes last.
+  EXPECT_EQ(orderOf({{1, a}, {2, a}, {3, inA}, {1, b}, {2, b}, {4, inB}}),
+            (std::vector<int>{0, 3, 1, 4, 2, 5}));
+  // A body over the first button's label may not pass it, even to join its like.
+  EXPECT_EQ(orderOf({{1, a}, {3, inA}, {1, {50, 50, 150, 150}}}), (std::vector<int>{0, 1, 2}));
+  // Calls a pixel apart still count as touching: smoothing reaches that far.
+  EXPECT_EQ(orderOf({{1, a}, {3, {100.5f, 0, 150, 50}}, {1, {151, 0, 200, 50}}}),
+            (std::vector<int>{0, 1, 2}));
+  // A run's calls are checked one by one, not by the box round them all: the second body passes
+  // the labels' run, whose box covers it but none of whose labels does.
+  EXPECT_EQ(orderOf({{1, a}, {3, inA}, {3, inB}, {1, {120, 0, 180, 100}}}),
+            (std::vector<int>{0, 3, 1, 2}));
+}
+#endif
 
 }  // namespace
