@@ -14,17 +14,9 @@
 
 namespace engine {
 
-namespace {
-
-// Box2D's mass computation needs some area, and its solver works poorly below its linear slop,
-// so no collider is built smaller than a canvas unit across.
-constexpr float kMinHalfExtent = 0.5f / kUnitsPerMetre;
-constexpr int kVelocityIterations = 8;
-constexpr int kPositionIterations = 3;
-
-bool inRange(float v) {
-  return std::isfinite(v) && std::abs(v) <= kMaxCanvasExtent;
-}
+// The types PhysicsWorld::Impl holds. They are not file-local as the helpers below are: Impl has
+// linkage, and so must the types of its members.
+namespace physics_world_parts {
 
 // What a body is built from; a change of any part rebuilds it.
 struct Geometry {
@@ -34,35 +26,6 @@ struct Geometry {
   BodyType type = BodyType::Static;
   friend bool operator==(const Geometry&, const Geometry&) = default;
 };
-
-// The geometry of a valid collider, or nothing when its size or position is out of range.
-std::optional<Geometry> geometryOf(const Object& o, Vec3 position) {
-  const Collider& c = *o.collider;
-  Vec2 scale = o.worldScale();
-  float w = std::abs(c.size.x * scale.x), h = std::abs(c.size.y * scale.y);
-  if (!inRange(w) || !inRange(h) || !inRange(position.x) || !inRange(position.y))
-    return std::nullopt;
-  Geometry g{c.shape, std::max(w / 2 / kUnitsPerMetre, kMinHalfExtent),
-             std::max(h / 2 / kUnitsPerMetre, kMinHalfExtent), c.trigger, c.body};
-  if (g.shape == ColliderShape::Circle) g.halfHeight = g.halfWidth;
-  return g;
-}
-
-b2BodyType box2dType(BodyType t) {
-  switch (t) {
-    case BodyType::Kinematic:
-      return b2_kinematicBody;
-    case BodyType::Dynamic:
-      return b2_dynamicBody;
-    case BodyType::Static:
-      break;
-  }
-  return b2_staticBody;
-}
-
-b2Vec2 toMetres(Vec3 p) {
-  return {p.x / kUnitsPerMetre, p.y / kUnitsPerMetre};
-}
 
 struct BodyEntry {
   const Object* key = nullptr;  // the object this entry was made for; checked through `object`
@@ -89,10 +52,57 @@ class Listener : public b2ContactListener {
   std::vector<ContactEvent> events;
 };
 
+}  // namespace physics_world_parts
+
+namespace {
+
+// Box2D's mass computation needs some area, and its solver works poorly below its linear slop,
+// so no collider is built smaller than a canvas unit across.
+constexpr float kMinHalfExtent = 0.5f / kUnitsPerMetre;
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+
+bool inRange(float v) {
+  return std::isfinite(v) && std::abs(v) <= kMaxCanvasExtent;
+}
+
+// The geometry of a valid collider, or nothing when its size or position is out of range.
+std::optional<physics_world_parts::Geometry> geometryOf(const Object& o, Vec3 position) {
+  const Collider& c = *o.collider;
+  Vec2 scale = o.worldScale();
+  float w = std::abs(c.size.x * scale.x), h = std::abs(c.size.y * scale.y);
+  if (!inRange(w) || !inRange(h) || !inRange(position.x) || !inRange(position.y))
+    return std::nullopt;
+  physics_world_parts::Geometry g{c.shape, std::max(w / 2 / kUnitsPerMetre, kMinHalfExtent),
+                                  std::max(h / 2 / kUnitsPerMetre, kMinHalfExtent), c.trigger,
+                                  c.body};
+  if (g.shape == ColliderShape::Circle) g.halfHeight = g.halfWidth;
+  return g;
+}
+
+b2BodyType box2dType(BodyType t) {
+  switch (t) {
+    case BodyType::Kinematic:
+      return b2_kinematicBody;
+    case BodyType::Dynamic:
+      return b2_dynamicBody;
+    case BodyType::Static:
+      break;
+  }
+  return b2_staticBody;
+}
+
+b2Vec2 toMetres(Vec3 p) {
+  return {p.x / kUnitsPerMetre, p.y / kUnitsPerMetre};
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
-  Listener listener;  // before the world, so that the world goes first
+  using Geometry = physics_world_parts::Geometry;
+  using BodyEntry = physics_world_parts::BodyEntry;
+
+  physics_world_parts::Listener listener;  // before the world, so that the world goes first
   b2World world{b2Vec2(0, 0)};
   std::vector<std::unique_ptr<BodyEntry>> entries;
   std::unordered_map<const Object*, BodyEntry*> byObject;
@@ -193,13 +203,14 @@ void PhysicsWorld::sync(const std::vector<Object*>& objects) {
   for (Object* o : objects) {
     auto it = m.byObject.find(o);
     // A destroyed object's address may be reused by a new one: the handle tells them apart.
-    BodyEntry* e = it != m.byObject.end() && it->second->object.get() == o ? it->second : nullptr;
+    Impl::BodyEntry* e =
+        it != m.byObject.end() && it->second->object.get() == o ? it->second : nullptr;
     if (!e) e = &m.add(*o);
     e->seen = m.pass;
     m.update(*e, *o);
   }
   // Not listed: hidden (the body waits, switched off) or gone (the body goes).
-  std::erase_if(m.entries, [&](std::unique_ptr<BodyEntry>& e) {
+  std::erase_if(m.entries, [&](std::unique_ptr<Impl::BodyEntry>& e) {
     if (e->seen == m.pass) return false;
     const Object* o = e->object.get();
     if (o && o->collider && !o->collider->is3D) {

@@ -50,10 +50,6 @@ void stripOrigins(Json& j, std::string& pointer,
   }
 }
 
-[[noreturn]] void fail(const Place& at, const std::string& what) {
-  throw Fault{at.str() + ": " + what};
-}
-
 // The names a repeat binds, with their values for one iteration.
 struct Scope {
   const Scope* parent = nullptr;

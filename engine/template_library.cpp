@@ -10,10 +10,6 @@ namespace engine::templates {
 
 namespace {
 
-[[noreturn]] void fail(const Place& at, const std::string& what) {
-  throw Fault{at.str() + ": " + what};
-}
-
 // Read as scene files are (engine/scene_loader.h): a regular file of bounded size, never blocking.
 ImportedTemplateFile readFile(const std::filesystem::path& path, const std::string& label) {
   std::string bytes;

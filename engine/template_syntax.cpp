@@ -67,6 +67,10 @@ void collect(const Json& node, const Place& at, const std::set<std::string>& bou
 
 }  // namespace
 
+void fail(const Place& at, const std::string& what) {
+  throw Fault{at.str() + ": " + what};
+}
+
 std::string escapeToken(const std::string& key) {
   std::string out;
   appendToken(out, key);

@@ -40,6 +40,9 @@ struct Place {
   std::string str() const;  // "file: /pointer"
 };
 
+// Throws a Fault: `what` is wrong at `at`.
+[[noreturn]] void fail(const Place& at, const std::string& what);
+
 // A key as one token of a JSON pointer ("a/b" is "a~1b").
 std::string escapeToken(const std::string& key);
 // Appends "/" and the escaped `key` to `pointer`.

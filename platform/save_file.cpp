@@ -46,6 +46,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/errno_text.h"
 #include "platform/file_system.h"
 
 namespace platform {
@@ -79,10 +80,6 @@ std::uint32_t crc32(std::string_view bytes) {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
-
-std::string errnoText(int err) {
-  return std::system_category().message(err);
-}
 
 std::filesystem::path withSuffix(const std::filesystem::path& path, std::string_view suffix) {
   std::string name = path.native();

@@ -9,15 +9,9 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/errno_text.h"
+
 namespace platform {
-
-namespace {
-
-std::string errnoText(int err) {
-  return std::system_category().message(err);
-}
-
-}  // namespace
 
 std::optional<SaveLock> SaveLock::take(const std::filesystem::path& lockFile, Outcome& outcome,
                                        std::string& message) {

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "platform/sdl/occlusion.h"
+#include "platform/sdl/sdl_color.h"
 
 namespace platform::sdl {
 
@@ -24,11 +25,6 @@ SDL_Color toSdl(const engine::Color& c) {
 
 std::uint32_t packed(SDL_Color c) {
   return (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a;
-}
-
-SDL_Color withAlpha(SDL_Color c, float factor) {
-  c.a = static_cast<Uint8>(std::lround(c.a * std::clamp(factor, 0.0f, 1.0f)));
-  return c;
 }
 
 // Rotates a local offset (pixels, y down) by `angle` degrees clockwise on screen.

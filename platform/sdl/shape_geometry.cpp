@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/sdl/sdl_color.h"
 #include "platform/sdl/shape_outline.h"
 
 namespace platform::sdl {
 
 namespace {
-
-SDL_Color withAlpha(SDL_Color c, float factor) {
-  c.a = static_cast<Uint8>(std::lround(c.a * std::clamp(factor, 0.0f, 1.0f)));
-  return c;
-}
 
 // `top` drawn over `under`, as one colour: what blending the two in turn gives.
 SDL_Color over(SDL_Color top, SDL_Color under) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kScene = R"({"objects": [
+constexpr const char* kLabelScene = R"({"objects": [
   {"name": "Controller", "components": [{"type": "GameControl",
       "fields": {"mark": "Tick", "cross": "Cross", "TruePanel": "TruePanel"}}]},
   {"name": "P0", "shown": false},
@@ -41,7 +41,7 @@ class LevelLabelTapTest : public ::testing::Test {
   void start(int level) {
     game.store.set("level", level);
     game.store.set("keygiven", 1);
-    auto error = game.loadText(kScene, "Game Scene");
+    auto error = game.loadText(kLabelScene, "Game Scene");
     ASSERT_FALSE(error) << *error;
     game.run(1);
   }

@@ -16,7 +16,7 @@ namespace {
 using physical_test::PhysicalTest;
 
 // Every piece is a 3D collider well apart from the others; a test moves one onto another.
-const char* kScene = R"({"objects": [
+const char* kContactScene = R"({"objects": [
   {"name": "Controller", "components": [{"type": "GameControl", "fields": {
       "mark": "Tick", "cross": "Cross", "TruePanel": "TruePanel", "awakenOwl": "Owl",
       "Light": "Light", "GreenBox": "GreenBox", "Wolf": "Wolf", "WolfSheep": "WolfSheepPic",
@@ -56,7 +56,7 @@ const char* kScene = R"({"objects": [
 
 class ContactRulesTest : public PhysicalTest {
  protected:
-  void SetUp() override { load(kScene, 20); }
+  void SetUp() override { load(kContactScene, 20); }
   // Moves `piece` onto `target`, as a drag does, and runs the frame that finds the contact.
   void meet(const std::string& piece, const std::string& target) {
     place(piece, pos(target));

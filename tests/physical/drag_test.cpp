@@ -7,7 +7,7 @@ namespace {
 
 using physical_test::PhysicalTest;
 
-const char* kScene = R"({"objects": [
+const char* kDragScene = R"({"objects": [
   {"name": "Controller", "components": [{"type": "GameControl", "fields": {
       "mark": "Tick", "cross": "Cross", "TruePanel": "TruePanel"}}]},
   {"name": "Tick", "shown": false}, {"name": "Cross", "shown": false},
@@ -23,7 +23,7 @@ const char* kScene = R"({"objects": [
 
 class DragTest : public PhysicalTest {
  protected:
-  void SetUp() override { load(kScene, 30); }
+  void SetUp() override { load(kDragScene, 30); }
   // Presses on `name`, then moves the held pointer to each canvas point, one frame each.
   void drag(const char* name, std::initializer_list<engine::Vec2> points) {
     game.engine.input().pointerDown(screenOf(name));

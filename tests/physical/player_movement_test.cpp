@@ -13,7 +13,7 @@ using physical_test::PhysicalTest;
 
 // The piece starts at the origin, at a depth that is not 100; the cake lies above it, a tall
 // wrong trigger to its right, a solid rock to its left.
-const char* kScene = R"({"objects": [
+const char* kMovementScene = R"({"objects": [
   {"name": "Controller", "components": [{"type": "GameControl", "fields": {
       "mark": "Tick", "cross": "Cross", "TruePanel": "TruePanel"}}]},
   {"name": "Tick", "shown": false}, {"name": "Cross", "shown": false},
@@ -34,7 +34,7 @@ const char* kScene = R"({"objects": [
 
 class PlayerMovementTest : public PhysicalTest {
  protected:
-  void SetUp() override { load(kScene, 64); }
+  void SetUp() override { load(kMovementScene, 64); }
   void op(const std::string& name) { invoke("PlayerMovement", name); }
   engine::Vec3 player() { return pos("Player"); }
   // Runs until `done`, at most `limit` frames; fails the test at the limit.

@@ -14,7 +14,7 @@ namespace {
 
 using physical_test::PhysicalTest;
 
-const char* kScene = R"({"objects": [
+const char* kShakeScene = R"({"objects": [
   {"name": "Controller", "components": [{"type": "GameControl", "fields": {
       "mark": "Tick", "cross": "Cross", "TruePanel": "TruePanel",
       "MinuteMaid": "MinuteMaid", "OrangeDrink": "OrangeDrink"}}]},
@@ -65,7 +65,7 @@ class ShakeThreshold : public ShakeTest, public ::testing::WithParamInterface<Th
 
 // Level 104's reaction is the verdict alone, so the verdict shows whether it ran.
 TEST_P(ShakeThreshold, SquaredLengthOfFiveOrMoreIsAShake) {
-  load(kScene, 104);
+  load(kShakeScene, 104);
   shake(GetParam().reading);
   EXPECT_EQ(gc().answer.has_value(), GetParam().shake);
 }
@@ -91,7 +91,7 @@ class ShakeReaction : public ShakeTest, public ::testing::WithParamInterface<Rea
 
 TEST_P(ShakeReaction, SwitchesTheLevelsObjectsAndNothingElse) {
   const ReactionCase& c = GetParam();
-  load(kScene, c.level);
+  load(kShakeScene, c.level);
   auto expected = shownStates();
   for (auto* n : c.shownAfter) expected[n] = true;
   for (auto* n : c.hiddenAfter) expected[n] = false;
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST_F(ShakeTest, HeldShakeSolvesAgainAfterTheControllerClearedTheVerdict) {
-  load(kScene, 79);
+  load(kShakeScene, 79);
   game.engine.input().setAcceleration({3, 0, 0});
   game.run(65);  // the success panel has opened and the verdict was cleared meanwhile
   EXPECT_TRUE(shown("TruePanel"));

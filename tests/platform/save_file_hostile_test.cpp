@@ -31,14 +31,6 @@ using platform::StoredValues;
 using Kind = LoadResult::Kind;
 using Names = std::vector<std::string>;
 
-std::string errnoText(int err) {
-  return std::system_category().message(err);
-}
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 // A load that blocks forever fails the test instead of hanging it.
 class Watchdog {
  public:

@@ -26,6 +26,15 @@ namespace savetest {
 
 namespace fs = std::filesystem;
 
+// What the system calls an errno value, as the save file's messages quote it.
+inline std::string errnoText(int err) {
+  return std::system_category().message(err);
+}
+
+inline bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 class TempDir {
  public:
   TempDir() {

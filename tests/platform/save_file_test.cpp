@@ -18,14 +18,6 @@ using platform::StoredValues;
 using Kind = LoadResult::Kind;
 using Fault = FaultFileSystem::Fault;
 
-std::string errnoText(int err) {
-  return std::system_category().message(err);
-}
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 using Names = std::vector<std::string>;
 
 TEST(SaveFile, RoundTripsAnyKeyAndTheWholeInt32Range) {

@@ -14,7 +14,7 @@ namespace {
 
 // The tip button and a gift button whose one click first collects the daily gift and then
 // buys a tip, so both writers of the count act within the same frame.
-const char* kScene = R"({"objects": [
+const char* kTipsScene = R"({"objects": [
   {"name": "Tips", "components": [{"type": "TipsControl", "fields": {
       "TipPanel": "TipPanel", "TipText": "TipText", "totalTips": "Total", "Empty": "Empty"}}]},
   {"name": "Gift", "components": [{"type": "DailyEvent", "fields": {"DailyGiftPanel": "GiftPanel"}}]},
@@ -35,7 +35,7 @@ class TipsControlTest : public ::testing::Test {
     if (!firstRun) game.store.set("firstTime", 1);
     game.store.set("tipsLeft", tips);
     game.store.set("level", level);
-    auto error = game.loadText(kScene, "Game Scene");
+    auto error = game.loadText(kTipsScene, "Game Scene");
     ASSERT_FALSE(error) << *error;
     game.run(1);
   }
@@ -58,7 +58,7 @@ TEST_F(TipsControlTest, FirstRunAddsTwoTipsToWhatWasStored) {
   EXPECT_EQ(text("Total"), "9");
   EXPECT_FALSE(shown("TipPanel")) << "the creation step hides the tip panel";
   game.store.set("tipsLeft", 5);
-  ASSERT_FALSE(game.loadText(kScene, "Game Scene"));
+  ASSERT_FALSE(game.loadText(kTipsScene, "Game Scene"));
   game.run(1);
   EXPECT_EQ(stored(), 5) << "the grant is made once per installation";
   EXPECT_EQ(text("Total"), "5");

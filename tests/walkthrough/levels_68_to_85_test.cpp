@@ -15,8 +15,6 @@
 
 namespace {
 
-const std::filesystem::path kAssets = QM_ASSETS;
-
 class Levels68To85 : public ::testing::Test {
  protected:
   void open(int level) {
@@ -38,7 +36,7 @@ class Levels68To85 : public ::testing::Test {
   bool shown(const std::string& name) { return game.object(name).shownInScene(); }
 
   engine::LogCapture log;
-  app::HeadlessGame game{kAssets};
+  app::HeadlessGame game{QM_ASSETS};
 };
 
 struct TypedCase {

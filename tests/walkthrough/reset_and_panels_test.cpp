@@ -13,8 +13,6 @@
 
 namespace {
 
-const std::filesystem::path kAssets = QM_ASSETS;
-
 struct TurnCase {
   int level;
   std::vector<std::string> pieces;  // in the reset button's order, ...Obj1 first
@@ -24,7 +22,7 @@ class ResetTurns : public ::testing::TestWithParam<TurnCase> {};
 
 TEST_P(ResetTurns, EveryPieceMovesAndAFullTurnRestoresThem) {
   const TurnCase& c = GetParam();
-  app::HeadlessGame game(kAssets);
+  app::HeadlessGame game(QM_ASSETS);
   game.store.set("level", c.level);
   ASSERT_FALSE(game.engine.loadScene("Game Scene"));
   game.run(1);
