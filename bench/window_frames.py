@@ -117,6 +117,7 @@ class Game:
         if "maxAllocations" in fr: out["allocs"] = fr["maxAllocations"]
         r = b.get("rendered", {})
         if "overdraw" in r: out["overdraw"] = r["overdraw"]
+        if "stateChanges" in r: out["states"] = r["stateChanges"]
         return out
 
     def end(self):

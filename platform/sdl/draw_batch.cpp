@@ -77,9 +77,9 @@ const std::vector<int>& DrawBatch::order() {
   return order_;
 }
 
-void DrawBatch::send(SDL_Renderer* renderer) {
+int DrawBatch::send(SDL_Renderer* renderer) {
   order();
-  stateChanges_ = static_cast<int>(runs_.size());
+  const int runs = static_cast<int>(runs_.size());
   for (int i : order_) {
     const DrawCall& c = calls_[i];
     switch (c.kind) {
@@ -111,6 +111,7 @@ void DrawBatch::send(SDL_Renderer* renderer) {
   }
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   clear();
+  return runs;
 }
 
 }  // namespace platform::sdl

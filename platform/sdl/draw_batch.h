@@ -47,12 +47,9 @@ class DrawBatch {
 
   // The calls' indices in the order to send them.
   const std::vector<int>& order();
-  // Sends every call, in that order, and empties the batch.
-  void send(SDL_Renderer* renderer);
-
-  const std::vector<DrawCall>& calls() const { return calls_; }
-  // How many times sending them changed state (the last frame sent).
-  int stateChanges() const { return stateChanges_; }
+  // Sends every call, in that order, and empties the batch. Returns how many runs of one state
+  // it sent.
+  int send(SDL_Renderer* renderer);
 
  private:
   struct Run {
@@ -66,7 +63,6 @@ class DrawBatch {
   std::vector<Run> runs_;
   std::vector<int> next_;  // the call after each in its run, or -1
   std::vector<int> order_;
-  int stateChanges_ = 0;
 };
 
 }  // namespace platform::sdl

@@ -83,10 +83,11 @@ std::string stateDump(engine::Engine& engine, const RenderStats& stats, const Fr
   const engine::Camera& cam = engine.camera();
   j["window"] = {{"width", cam.windowWidth()}, {"height", cam.windowHeight()}};
   j["canvas"] = {{"x", cam.canvasOrigin().x}, {"y", cam.canvasOrigin().y}, {"scale", cam.scale()}};
-  j["rendered"] = {{"texts", stats.textsRendered},     {"sprites", stats.spritesRendered},
-                   {"prerendered", stats.prerendered}, {"objects", stats.objectsDrawn},
-                   {"textsCached", stats.textsCached}, {"items", stats.itemsDrawn},
-                   {"itemsHidden", stats.itemsHidden}, {"overdraw", stats.overdraw}};
+  j["rendered"] = {{"texts", stats.textsRendered},      {"sprites", stats.spritesRendered},
+                   {"prerendered", stats.prerendered},  {"objects", stats.objectsDrawn},
+                   {"textsCached", stats.textsCached},  {"items", stats.itemsDrawn},
+                   {"itemsHidden", stats.itemsHidden},  {"overdraw", stats.overdraw},
+                   {"stateChanges", stats.stateChanges}};
   j["milliseconds"] = {{"work", times.medianWork},
                        {"interval", times.medianInterval},
                        {"present", times.medianPresent},

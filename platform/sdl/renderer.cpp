@@ -152,9 +152,10 @@ void SceneRenderer::drawPrepared() {
   const int count = static_cast<int>(work_.size());
   stats_.itemsDrawn = 0;
   stats_.itemsHidden = first;
+  stats_.stateChanges = 0;
   for (int i = first; i < count; ++i) {
     if (i == clipped) {
-      batch_.send(renderer_);
+      stats_.stateChanges += batch_.send(renderer_);
       SDL_RenderSetClipRect(renderer_, nullptr);
     }
     const DrawItem& d = work_[i];
@@ -189,7 +190,7 @@ void SceneRenderer::drawPrepared() {
       ++stats_.itemsHidden;
     }
   }
-  batch_.send(renderer_);
+  stats_.stateChanges += batch_.send(renderer_);
   SDL_RenderSetClipRect(renderer_, nullptr);
   double canvasArea = static_cast<double>(canvas.w) * canvas.h;
   stats_.overdraw = canvasArea > 0 ? area / canvasArea : 0;

@@ -51,8 +51,9 @@ struct RenderStats {
   int prerendered = 0;      // shapes and scaled sprites rendered anew into textures of their own
   int objectsDrawn = 0;     // shown objects with something to draw, hidden or not
   std::size_t textsCached = 0;
-  int itemsDrawn = 0;   // drawing commands drawn
-  int itemsHidden = 0;  // off the canvas, under a later opaque part or taken in: not drawn
+  int itemsDrawn = 0;    // drawing commands drawn
+  int itemsHidden = 0;   // off the canvas, under a later opaque part or taken in: not drawn
+  int stateChanges = 0;  // runs of draw calls in one texture and blending (draw_batch.h)
   // The area drawn within the canvas (shapes' triangles, texture rectangles, the pieces of
   // opaque rectangles, and the clear where no opaque part drawn later covers it) over the
   // canvas's area: 1 is every pixel drawn once.
