@@ -13,6 +13,12 @@ constexpr int kLookBack = 48;
 
 }  // namespace
 
+void DrawBatch::add(DrawCall c) {
+  c.bounds = {std::floor(c.bounds.left) - 1, std::floor(c.bounds.top) - 1,
+              std::ceil(c.bounds.right) + 1, std::ceil(c.bounds.bottom) + 1};
+  calls_.push_back(c);
+}
+
 void DrawBatch::addGeometry(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices,
                             int vertexCount, const int* indices, int indexCount) {
   if (vertexCount <= 0 || indexCount <= 0) return;
@@ -34,7 +40,7 @@ void DrawBatch::addGeometry(SDL_Texture* texture, SDL_BlendMode blend, const SDL
   c.bounds = b;
   vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
   indices_.insert(indices_.end(), indices, indices + indexCount);
-  calls_.push_back(c);
+  add(c);
 }
 
 const std::vector<int>& DrawBatch::order() {
@@ -42,10 +48,7 @@ const std::vector<int>& DrawBatch::order() {
   next_.assign(calls_.size(), -1);
   order_.clear();
   for (int i = 0; i < static_cast<int>(calls_.size()); ++i) {
-    // What the call touches, grown by a pixel: smoothing and edges reach a little past bounds.
-    DrawCall& c = calls_[i];
-    c.bounds = {std::floor(c.bounds.left) - 1, std::floor(c.bounds.top) - 1,
-                std::ceil(c.bounds.right) + 1, std::ceil(c.bounds.bottom) + 1};
+    const DrawCall& c = calls_[i];
     int join = -1;
     const int stop = std::max(0, static_cast<int>(runs_.size()) - kLookBack);
     for (int r = static_cast<int>(runs_.size()) - 1; r >= stop; --r) {

@@ -40,7 +40,9 @@ class DrawBatch {
     vertices_.clear();
     indices_.clear();
   }
-  void add(const DrawCall& call) { calls_.push_back(call); }
+  // Appends `call`, its bounds grown to whole pixels and one more: smoothing and edges reach a
+  // little past them.
+  void add(DrawCall call);
   // Geometry's vertices and indices, the indices counted from the call's first vertex.
   void addGeometry(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices,
                    int vertexCount, const int* indices, int indexCount);
