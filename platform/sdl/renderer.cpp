@@ -51,6 +51,11 @@ void setScaling(SDL_Texture* t, int width, int height, const SDL_FRect& dst, flo
   setScaleMode(t, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
 }
 
+SDL_FRect toFloat(const SDL_Rect& r) {
+  return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+          static_cast<float>(r.h)};
+}
+
 SDL_RendererFlip flipOf(const DrawItem& d) {
   return static_cast<SDL_RendererFlip>((d.flipX ? SDL_FLIP_HORIZONTAL : 0) |
                                        (d.flipY ? SDL_FLIP_VERTICAL : 0));
@@ -450,6 +455,10 @@ void SceneRenderer::addPinnedFinger(engine::Vec2 screen) {
   addQuad(at, size / 3, size / 3, 45, light);
 }
 
+float SceneRenderer::areaOnCanvas(const SDL_FRect& r) const {
+  return areaOnCanvas(r.x + r.w / 2, r.y + r.h / 2, r.w, r.h, 0);
+}
+
 float SceneRenderer::areaOnCanvas(float cx, float cy, float w, float h, float angle) const {
   const SDL_Rect& k = next_.canvas();
   const Box canvas{static_cast<float>(k.x), static_cast<float>(k.y), static_cast<float>(k.x + k.w),
@@ -529,9 +538,7 @@ float SceneRenderer::drawShape(const DrawItem& d, const Planned& how) {
       drawCopy(t->get(), at, opaqueBox(d), nullptr);
     else
       drawCopy(t->get(), at, fill, &d.color);
-    return std::max(areaOnCanvas(at.x + at.w / 2.0f, at.y + at.h / 2.0f, static_cast<float>(at.w),
-                                 static_cast<float>(at.h), 0),
-                    1.0f);
+    return std::max(areaOnCanvas(toFloat(at)), 1.0f);
   }
   ShapeLook look{d.shape, d.width, d.height, d.radius, d.lineWidth, d.color, d.line};
   const ShapeGeometry& g = shapes_.get(look);
@@ -606,8 +613,7 @@ void SceneRenderer::drawCopy(SDL_Texture* t, const SDL_Rect& at, const Box& opaq
     DrawCall c;
     c.kind = DrawCall::Kind::Fill;
     c.blend = SDL_BLENDMODE_NONE;
-    c.dst = {static_cast<float>(in.x), static_cast<float>(in.y), static_cast<float>(in.w),
-             static_cast<float>(in.h)};
+    c.dst = toFloat(in);
     c.bounds = {c.dst.x, c.dst.y, c.dst.x + c.dst.w, c.dst.y + c.dst.h};
     c.tint = {fill->r, fill->g, fill->b, 255};
     batch_.add(c);
@@ -629,10 +635,7 @@ void SceneRenderer::drawCopy(SDL_Texture* t, const SDL_Rect& at, const Box& opaq
 
 void SceneRenderer::queueCopy(SDL_Texture* t, SDL_BlendMode blend, const SDL_Rect* source,
                               const SDL_Rect& at) {
-  queueCopy(t, blend, source,
-            {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w),
-             static_cast<float>(at.h)},
-            0, SDL_FLIP_NONE, {255, 255, 255, 255});
+  queueCopy(t, blend, source, toFloat(at), 0, SDL_FLIP_NONE, {255, 255, 255, 255});
 }
 
 void SceneRenderer::queueCopy(SDL_Texture* t, SDL_BlendMode blend, const SDL_Rect* source,
@@ -741,12 +744,8 @@ float SceneRenderer::drawSprite(const DrawItem& d) {
   if (!(area > 0)) return 0;
   SDL_Rect at;
   if (const Texture* scaled = spriteTexture(d, w, h, at)) {
-    queueCopy(scaled->get(), SDL_BLENDMODE_BLEND, nullptr,
-              {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w),
-               static_cast<float>(at.h)},
-              0, SDL_FLIP_NONE, d.color);
-    return areaOnCanvas(at.x + at.w / 2.0f, at.y + at.h / 2.0f, static_cast<float>(at.w),
-                        static_cast<float>(at.h), 0);
+    queueCopy(scaled->get(), SDL_BLENDMODE_BLEND, nullptr, toFloat(at), 0, SDL_FLIP_NONE, d.color);
+    return areaOnCanvas(toFloat(at));
   }
   const Texture& t = sprites_.get(emoji_);
   SDL_FRect dst{d.x - w / 2, d.y - h / 2, w, h};
@@ -765,10 +764,10 @@ const TextKey& SceneRenderer::textKey(const DrawItem& d) {
   return key_;
 }
 
-bool SceneRenderer::textPlace(const DrawItem& d, SDL_FRect& at) {
-  if (d.textSize == 0) return false;
+const TextTexture* SceneRenderer::textPlace(const DrawItem& d, SDL_FRect& at) {
+  if (d.textSize == 0) return nullptr;
   const TextTexture& t = texts_.get(textKey(d));
-  if (!t.texture.get()) return false;
+  if (!t.texture.get()) return nullptr;
   float w = t.width * d.scaleX, h = t.height * d.scaleY;
   // Lines sit inside the rectangle as the alignment says, the block centred in height.
   float dx = 0;
@@ -792,15 +791,16 @@ bool SceneRenderer::textPlace(const DrawItem& d, SDL_FRect& at) {
     at.x = std::round(at.x);
     at.y = std::round(at.y);
   }
-  return true;
+  return &t;
 }
 
 float SceneRenderer::drawText(const DrawItem& d) {
   SDL_FRect dst;
-  if (!textPlace(d, dst)) return 0;
+  const TextTexture* text = textPlace(d, dst);
+  if (!text) return 0;
   float area = areaOnCanvas(dst.x + dst.w / 2, dst.y + dst.h / 2, dst.w, dst.h, d.angle);
   if (!(area > 0)) return 0;
-  const Texture& t = texts_.get(key_).texture;
+  const Texture& t = text->texture;
   setScaling(t.get(), t.width, t.height, dst, d.angle);
   // A negative scale mirrors text as it does a sprite (a reflection, writing seen from behind).
   queueCopy(t.get(), SDL_BLENDMODE_BLEND, nullptr, dst, d.angle, flipOf(d), {255, 255, 255, 255});

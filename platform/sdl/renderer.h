@@ -120,8 +120,8 @@ class SceneRenderer {
   void plan(int first);
   Box boundsOnCanvas(const DrawItem& d, const Box& canvas);
   bool spriteSize(const DrawItem& d, float& w, float& h);
-  // Where the inked part of a text goes; leaves the item's key in key_.
-  bool textPlace(const DrawItem& d, SDL_FRect& at);
+  // The text of a text command and where its inked part goes, or null when it shows nothing.
+  const TextTexture* textPlace(const DrawItem& d, SDL_FRect& at);
   // Each returns the area it drew within the canvas, in pixels.
   float drawPieces(int begin, int end, SDL_Color color);
   // The part of the canvas where the clear's colour shows, in pixels.
@@ -146,6 +146,7 @@ class SceneRenderer {
   // The key of a text command, in a key kept for the purpose so no string is made per frame.
   const TextKey& textKey(const DrawItem& d);
   float areaOnCanvas(float cx, float cy, float w, float h, float angle) const;
+  float areaOnCanvas(const SDL_FRect& r) const;  // unturned
 
   SDL_Renderer* renderer_;
   TextCache texts_;
