@@ -3,12 +3,14 @@
 #include "core/game_control.h"
 #include "engine/registry.h"
 #include "puzzles/colour_taps.h"
+#include "puzzles/count_floor.h"
 #include "puzzles/count_shows.h"
 #include "puzzles/counting.h"
 #include "puzzles/held_buttons.h"
 #include "puzzles/hold_shows.h"
 #include "puzzles/mark_place.h"
 #include "puzzles/order_shows.h"
+#include "puzzles/press_shows.h"
 #include "puzzles/select_in_order.h"
 #include "puzzles/typed_answers.h"
 #include "puzzles/win_shows.h"
@@ -53,6 +55,8 @@ void registerTypes(engine::Registry& registry) {
   registry.define<WinShows>("WinShows");
   registry.define<CountShows>("CountShows");
   registry.define<HoldShows>("HoldShows");
+  registry.define<CountFloor>("CountFloor");
+  registry.define<PressShows>("PressShows");
   registry.define<OrderShows>("OrderShows");
   registry.define<MarkPlace>("MarkPlace");
 }
