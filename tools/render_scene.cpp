@@ -22,12 +22,12 @@
 #include "app/asset_paths.h"
 #include "app/headless_game.h"
 #include "app/script_runner.h"
+#include "backends/sdl/fonts.h"
+#include "backends/sdl/frame_dump.h"
+#include "backends/sdl/library.h"
+#include "backends/sdl/renderer.h"
 #include "engine/log.h"
 #include "engine/scene_loader.h"
-#include "platform/sdl/fonts.h"
-#include "platform/sdl/frame_dump.h"
-#include "platform/sdl/library.h"
-#include "platform/sdl/renderer.h"
 
 namespace {
 

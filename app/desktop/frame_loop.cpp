@@ -11,13 +11,13 @@
 #include <string_view>
 
 #include "app/desktop/allocation_count.h"
+#include "backends/sdl/desktop_device.h"
+#include "backends/sdl/frame_dump.h"
+#include "backends/sdl/input_pump.h"
+#include "backends/sdl/renderer.h"
+#include "backends/sdl/window.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "platform/sdl/desktop_device.h"
-#include "platform/sdl/frame_dump.h"
-#include "platform/sdl/input_pump.h"
-#include "platform/sdl/renderer.h"
-#include "platform/sdl/window.h"
 
 namespace app {
 

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "backends/sdl/fonts.h"
+#include "backends/sdl/mixer_audio.h"
 #include "core/audio_manager.h"
 #include "engine/scene_loader.h"
-#include "platform/sdl/fonts.h"
-#include "platform/sdl/mixer_audio.h"
 
 namespace app {
 

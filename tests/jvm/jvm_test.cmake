@@ -17,7 +17,7 @@ set(JNI_INCLUDE_DIRS ${QM_JNI_INCLUDE} ${QM_JNI_INCLUDE}/linux)
 
 set(jvm_dir ${CMAKE_CURRENT_SOURCE_DIR}/jvm)
 add_library(qm_share_jni SHARED ${jvm_dir}/native/share_native.cpp
-                                ${PROJECT_SOURCE_DIR}/platform/android/jni_share_bridge.cpp)
+                                ${PROJECT_SOURCE_DIR}/backends/android/jni_share_bridge.cpp)
 target_include_directories(qm_share_jni PRIVATE ${PROJECT_SOURCE_DIR} ${JNI_INCLUDE_DIRS})
 target_link_libraries(qm_share_jni PRIVATE qm_app)
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #ifdef QM_HAS_SDL
-#include "platform/sdl/draw_batch.h"
+#include "backends/sdl/draw_batch.h"
 #endif
-#include "platform/sdl/frame_cache.h"
-#include "platform/sdl/shape_outline.h"
+#include "backends/sdl/frame_cache.h"
+#include "backends/sdl/shape_outline.h"
 
 namespace {
 

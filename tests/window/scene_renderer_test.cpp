@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "app/headless_game.h"
+#include "backends/sdl/fonts.h"
+#include "backends/sdl/library.h"
+#include "backends/sdl/occlusion.h"
+#include "backends/sdl/renderer.h"
 #include "engine/object.h"
-#include "platform/sdl/fonts.h"
-#include "platform/sdl/library.h"
-#include "platform/sdl/occlusion.h"
-#include "platform/sdl/renderer.h"
 
 namespace {
 

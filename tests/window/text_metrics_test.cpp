@@ -6,9 +6,9 @@
 #if QM_HAS_SDL
 #include <SDL2/SDL_ttf.h>
 
+#include "backends/sdl/fonts.h"
+#include "backends/sdl/library.h"
 #include "engine/text_metrics.h"
-#include "platform/sdl/fonts.h"
-#include "platform/sdl/library.h"
 
 namespace {
 

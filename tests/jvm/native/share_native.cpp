@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/headless_game.h"
+#include "backends/android/jni_share_bridge.h"
 #include "engine/log.h"
 #include "menus/settings.h"
-#include "platform/android/jni_share_bridge.h"
 
 namespace {
 

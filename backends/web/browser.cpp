@@ -1,4 +1,4 @@
-#include "platform/web/browser.h"
+#include "backends/web/browser.h"
 
 #include <emscripten.h>
 

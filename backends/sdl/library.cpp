@@ -1,4 +1,4 @@
-#include "platform/sdl/library.h"
+#include "backends/sdl/library.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>

@@ -1,4 +1,4 @@
-#include "platform/sdl/prerendered.h"
+#include "backends/sdl/prerendered.h"
 
 #include <algorithm>
 #include <string_view>

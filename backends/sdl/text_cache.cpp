@@ -1,4 +1,4 @@
-#include "platform/sdl/text_cache.h"
+#include "backends/sdl/text_cache.h"
 
 #include <SDL2/SDL_ttf.h>
 

@@ -1,10 +1,10 @@
-#include "platform/sdl/shape_geometry.h"
+#include "backends/sdl/shape_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/sdl/sdl_color.h"
-#include "platform/sdl/shape_outline.h"
+#include "backends/sdl/sdl_color.h"
+#include "backends/sdl/shape_outline.h"
 
 namespace platform::sdl {
 

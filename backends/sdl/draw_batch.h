@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/occlusion.h"
+#include "backends/sdl/occlusion.h"
 
 namespace platform::sdl {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/renderer.h"
+#include "backends/sdl/renderer.h"
 
 #include <SDL2/SDL.h>
 
@@ -6,10 +6,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "backends/sdl/occlusion.h"
+#include "backends/sdl/sdl_color.h"
 #include "engine/engine.h"
 #include "engine/object.h"
-#include "platform/sdl/occlusion.h"
-#include "platform/sdl/sdl_color.h"
 
 namespace platform::sdl {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/draw_batch.h"
+#include "backends/sdl/draw_batch.h"
 
 #include <algorithm>
 #include <cmath>

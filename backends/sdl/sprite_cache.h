@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/sdl/fonts.h"
-#include "platform/sdl/frame_cache.h"
-#include "platform/sdl/texture.h"
+#include "backends/sdl/fonts.h"
+#include "backends/sdl/frame_cache.h"
+#include "backends/sdl/texture.h"
 
 namespace platform::sdl {
 

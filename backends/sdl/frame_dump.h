@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/sdl/renderer.h"
+#include "backends/sdl/renderer.h"
 
 namespace engine {
 class Engine;

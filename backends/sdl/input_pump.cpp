@@ -1,8 +1,8 @@
-#include "platform/sdl/input_pump.h"
+#include "backends/sdl/input_pump.h"
 
+#include "backends/sdl/accelerometer.h"
+#include "backends/sdl/window.h"
 #include "engine/engine.h"
-#include "platform/sdl/accelerometer.h"
-#include "platform/sdl/window.h"
 
 namespace platform::sdl {
 

@@ -1,9 +1,9 @@
 // The accelerometer in a browser: the page's devicemotion events, where the device has a
 // sensor and the browser allows it.
 
-#include "platform/sdl/accelerometer.h"
+#include "backends/sdl/accelerometer.h"
 
-#include "platform/web/browser.h"
+#include "backends/web/browser.h"
 
 namespace platform::sdl {
 

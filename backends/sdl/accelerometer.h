@@ -25,7 +25,7 @@ class Accelerometer {
 
  private:
   Accelerometer() = default;
-  // The browser's build (platform/web/accelerometer.cpp) reads the page's motion events instead.
+  // The browser's build (backends/web/accelerometer.cpp) reads the page's motion events instead.
   [[maybe_unused]] SDL_Sensor* sensor_ = nullptr;
 };
 

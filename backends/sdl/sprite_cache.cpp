@@ -1,4 +1,4 @@
-#include "platform/sdl/sprite_cache.h"
+#include "backends/sdl/sprite_cache.h"
 
 #include <SDL2/SDL_ttf.h>
 

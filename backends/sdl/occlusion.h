@@ -10,7 +10,7 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/sdl/draw_list.h"
+#include "backends/sdl/draw_list.h"
 
 namespace platform::sdl {
 

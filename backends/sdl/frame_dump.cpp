@@ -1,4 +1,4 @@
-#include "platform/sdl/frame_dump.h"
+#include "backends/sdl/frame_dump.h"
 
 #ifndef __EMSCRIPTEN__
 #include <png.h>

@@ -7,10 +7,10 @@
 #include <string>
 #include <tuple>
 
+#include "backends/sdl/fonts.h"
+#include "backends/sdl/frame_cache.h"
+#include "backends/sdl/texture.h"
 #include "engine/widgets.h"
-#include "platform/sdl/fonts.h"
-#include "platform/sdl/frame_cache.h"
-#include "platform/sdl/texture.h"
 
 namespace platform::sdl {
 

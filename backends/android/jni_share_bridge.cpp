@@ -1,4 +1,4 @@
-#include "platform/android/jni_share_bridge.h"
+#include "backends/android/jni_share_bridge.h"
 
 #include <optional>
 #include <utility>

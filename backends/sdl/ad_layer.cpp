@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "backends/sdl/renderer.h"
 #include "engine/camera.h"
-#include "platform/sdl/renderer.h"
 #include "platform/simulated_ads.h"
 
 namespace platform::sdl {

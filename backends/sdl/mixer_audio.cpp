@@ -1,4 +1,4 @@
-#include "platform/sdl/mixer_audio.h"
+#include "backends/sdl/mixer_audio.h"
 
 #include <SDL2/SDL.h>
 

@@ -16,8 +16,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/sdl/frame_cache.h"
-#include "platform/sdl/texture.h"
+#include "backends/sdl/frame_cache.h"
+#include "backends/sdl/texture.h"
 
 namespace platform::sdl {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/accelerometer.h"
+#include "backends/sdl/accelerometer.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/fonts.h"
+#include "backends/sdl/fonts.h"
 
 #include <SDL2/SDL_ttf.h>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/texture.h"
+#include "backends/sdl/texture.h"
 
 #include <SDL2/SDL.h>
 

@@ -25,15 +25,15 @@
 #include <string>
 #include <vector>
 
+#include "backends/sdl/draw_batch.h"
+#include "backends/sdl/draw_list.h"
+#include "backends/sdl/fonts.h"
+#include "backends/sdl/occlusion.h"
+#include "backends/sdl/prerendered.h"
+#include "backends/sdl/shape_geometry.h"
+#include "backends/sdl/sprite_cache.h"
+#include "backends/sdl/text_cache.h"
 #include "engine/math.h"
-#include "platform/sdl/draw_batch.h"
-#include "platform/sdl/draw_list.h"
-#include "platform/sdl/fonts.h"
-#include "platform/sdl/occlusion.h"
-#include "platform/sdl/prerendered.h"
-#include "platform/sdl/shape_geometry.h"
-#include "platform/sdl/sprite_cache.h"
-#include "platform/sdl/text_cache.h"
 
 namespace engine {
 class Camera;

@@ -1,4 +1,4 @@
-#include "platform/sdl/desktop_device.h"
+#include "backends/sdl/desktop_device.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include "engine/log.h"
 #include "platform/web_address.h"
 #ifdef __EMSCRIPTEN__
-#include "platform/web/browser.h"
+#include "backends/web/browser.h"
 #endif
 
 namespace platform::sdl {
