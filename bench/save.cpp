@@ -8,10 +8,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/headless_game.h"
 #include "engine/log.h"
@@ -145,40 +149,65 @@ void BM_SqliteCommitFullWal(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteCommitFullWal)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The frame on which the level changes in the real game scene: with the game's own save
-// scheduler on a real file (the frame that used to pay for the save), and, as its floor, with
-// progress kept in memory only.
+// The frame on which the level changes in the real game scene, as Next on the success panel
+// changes it (the next level's panel shown, the stored level and the highest level written):
+// with the game's own save scheduler on a real file, and, as its floor, with progress kept in
+// memory only. Each iteration is timed on its own, so the worst frame can be set against the
+// median: a save that blocked the frame would show as a worst frame many medians long. Run it
+// with --benchmark_min_time small enough for a few thousand changes.
 void BM_LevelChangeFrame(benchmark::State& state) {
   const bool saving = state.range(0) != 0;
   engine::setLogLevel("warn");
   BenchDir dir("frame");
   app::HeadlessGame game{kAssets};
   for (const char* k : {"firstTime", "keygiven"}) game.store.set(k, 1);
-  game.store.set("level", 1);
+  auto open = [&]() -> std::optional<std::string> {
+    game.store.set("level", 1);
+    if (auto error = game.engine.loadScene("Game Scene")) return error;
+    game.run(2);
+    return std::nullopt;
+  };
   if (saving) {
     auto saver = std::make_unique<engine::SaveScheduler>(
         game.store, platform::SaveFile(dir.path() / "progress.save"));
     saver->load();
     game.engine.setSaveScheduler(std::move(saver));
   }
-  if (auto error = game.engine.loadScene("Game Scene")) {
+  if (auto error = open()) {
     state.SkipWithError(error->c_str());
     return;
   }
-  game.run(2);
-  int level = 1;
+  std::vector<double> frames;
   for (auto _ : state) {
-    level = level == 1 ? 2 : 1;
-    game.store.set("level", level);
+    // The last level has no next one: start the run of levels again, untimed.
+    if (game.store.get("level") >= 120) {
+      state.PauseTiming();
+      if (auto error = open()) state.SkipWithError(error->c_str());
+      state.ResumeTiming();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    game.invoke("LevelControl", "next");
     game.engine.step(1.0f / 60);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(took.count());
+    frames.push_back(took.count() * 1e6);
   }
   if (saving && !game.engine.saveScheduler()->flush()) state.SkipWithError("save failed");
+  if (frames.empty()) return;
+  std::sort(frames.begin(), frames.end());
+  const double median = frames[frames.size() / 2];
+  state.counters["median_us"] = median;
+  // The worst of thousands of frames on a shared machine is mostly the scheduler; the 99th
+  // percentile shows a save that held frames up, and the floor's worst shows the machine's.
+  state.counters["p99_us"] = frames[frames.size() * 99 / 100];
+  state.counters["worst_us"] = frames.back();
+  state.counters["worst_per_median"] = median > 0 ? frames.back() / median : 0;
 }
 BENCHMARK(BM_LevelChangeFrame)
     ->ArgName("saving")
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+    ->UseManualTime();
 
 }  // namespace
