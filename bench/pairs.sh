@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Runs the game and the floor program F2 in alternation under Xvfb on a release build, and the
 # Google Benchmark pairs, then prints the medians and ratios. The machine is shared and noisy,
-# so every figure is read as a ratio against a floor measured in the same run.
+# so every figure is read as a ratio against a floor measured in the same run: both sides run
+# pinned to the same cores (PIN, a taskset list), in alternating order from round to round, with
+# the audio path the player gets (set SDL_AUDIODRIVER to choose another).
 #
 #   cmake --preset release && cmake --build --preset release -j6
-#   bench/pairs.sh [ROUNDS]          (default 5; BUILD=build/release, STAY=3 seconds at home)
+#   bench/pairs.sh [ROUNDS]          (default 15; BUILD=build/release, STAY=3 seconds at home,
+#                                     PIN=2,3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-ROUNDS=${1:-5}
+ROUNDS=${1:-15}
 BUILD=${BUILD:-build/release}
 STAY=${STAY:-3}
+PIN=${PIN:-2,3}
 GAME=$BUILD/app/quillmaze
 F2=$BUILD/bench/bench_floor_f2
 FRAME=$BUILD/bench/bench_frame
@@ -30,7 +34,6 @@ Xvfb -displayfd 1 -screen 0 1280x1423x24 -nolisten tcp -noreset >"$work/display"
 xvfb_pid=$!
 for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
 export DISPLAY=:$(head -1 "$work/display")
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 now_ns() { date +%s%N; }
 
@@ -38,7 +41,7 @@ now_ns() { date +%s%N; }
 run_f2() {
   local t0 out
   t0=$(now_ns)
-  out=$(/usr/bin/time -f "rss %M" -o "$work/f2.time" "$F2" "$STAY")
+  out=$(taskset -c "$PIN" /usr/bin/time -f "rss %M" -o "$work/f2.time" "$F2" "$STAY")
   local t1
   t1=$(sed -n 's/^first-present-ns //p' <<<"$out")
   echo "$(((t1 - t0) / 1000000)) $(awk '/^rss/ {print $2}' "$work/f2.time")"
@@ -49,7 +52,7 @@ run_game() {
   local t0 pid t1= i
   rm -f "$work/progress.save"*
   t0=$(now_ns)
-  /usr/bin/time -f "rss %M" -o "$work/game.time" \
+  taskset -c "$PIN" /usr/bin/time -f "rss %M" -o "$work/game.time" \
     "$GAME" --log-level debug --prefs "$work/progress.save" 2>"$work/game.log" &
   pid=$!
   for i in $(seq 300); do
@@ -67,13 +70,19 @@ run_game() {
 
 : >"$work/starts"
 for r in $(seq "$ROUNDS"); do
-  read -r fs fm < <(run_f2)
-  read -r gs gm < <(run_game)
+  # Alternate which side goes first, so a slow drift of the machine falls on both alike.
+  if ((r % 2)); then
+    read -r fs fm < <(run_f2)
+    read -r gs gm < <(run_game)
+  else
+    read -r gs gm < <(run_game)
+    read -r fs fm < <(run_f2)
+  fi
   echo "round $r: start F2 $fs ms, game $gs ms; peak F2 $((fm / 1024)) MiB, game $((gm / 1024)) MiB"
   echo "$fs $gs $fm $gm" >>"$work/starts"
 done
 
-"$FRAME" --benchmark_repetitions="$ROUNDS" --benchmark_report_aggregates_only=true \
+taskset -c "$PIN" "$FRAME" --benchmark_repetitions="$ROUNDS" --benchmark_report_aggregates_only=true \
   --benchmark_format=json --benchmark_filter='GameSceneFrame|OneObjectFrame|GameSceneLoad|GameSceneParseOnly|OneSave' \
   >"$work/frame.json" 2>/dev/null
 
@@ -83,8 +92,8 @@ rows = [list(map(int, l.split())) for l in open(sys.argv[1]) if l.strip()]
 med = lambda i: statistics.median(r[i] for r in rows)
 fs, gs, fm, gm = med(0), med(1), med(2), med(3)
 print(f"\nmedians of {len(rows)} rounds")
-print(f"cold start to first presented frame: game {gs:.0f} ms, F2 {fs:.0f} ms: {gs / fs:.2f} x F2 (goal 1.3)")
-print(f"peak memory at home: game {gm / 1024:.1f} MiB, F2 {fm / 1024:.1f} MiB: F2 + {(gm - fm) / 1024:.1f} MiB (goal 8)")
+print(f"cold start to first presented frame: game {gs:.0f} ms, F2 {fs:.0f} ms: {gs / fs:.2f} x F2 (goal 1.15)")
+print(f"peak memory at home: game {gm / 1024:.1f} MiB, F2 {fm / 1024:.1f} MiB: F2 + {(gm - fm) / 1024:.1f} MiB (goal 6)")
 b = {}
 for x in json.load(open(sys.argv[2]))["benchmarks"]:
     if x.get("aggregate_name") == "median":
