@@ -74,13 +74,14 @@ void PhysicsSystem::sceneUnloading(Scene&) {
 
 void PhysicsSystem::step(Scene& scene, float dt) {
   if (!world_ || scene_ != &scene) sceneLoaded(scene);
-  std::vector<Object*> flat, volumes;
-  for (auto& root : scene.roots()) gatherShown(*root, flat, volumes);
-  world_->sync(flat);
+  flat_.clear();
+  volumeObjects_.clear();
+  for (auto& root : scene.roots()) gatherShown(*root, flat_, volumeObjects_);
+  world_->sync(flat_);
   for (auto& c : world_->step(dt))
     deliver(c.a, c.b, c.trigger ? ContactKind::Trigger2D : ContactKind::Collision2D);
   // After the 2D handlers, which may have moved or hidden 3D objects.
-  for (auto& [a, b] : volumes_.update(volumes)) deliver(a, b, ContactKind::Trigger3D);
+  for (auto& [a, b] : volumes_.update(volumeObjects_)) deliver(a, b, ContactKind::Trigger3D);
 }
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 // may show, hide, move or destroy objects; the bodies follow on the next frame.
 
 #include <memory>
+#include <vector>
 
 #include "engine/physics_volumes.h"
 #include "engine/physics_world.h"
@@ -38,6 +39,9 @@ class PhysicsSystem : public SceneSystem {
   std::unique_ptr<PhysicsWorld> world_;
   VolumeOverlaps volumes_;
   const Scene* scene_ = nullptr;
+  // The colliders shown this frame, 2D and 3D; kept for their capacity, so a steady frame
+  // allocates nothing. They hold pointers only during a step.
+  std::vector<Object*> flat_, volumeObjects_;
 };
 
 }  // namespace engine

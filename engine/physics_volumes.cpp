@@ -8,14 +8,16 @@
 
 namespace engine {
 
-namespace {
-
-struct Volume {
+struct VolumeOverlaps::Volume {
   ColliderShape shape;
   Vec3 centre;
   float halfWidth, halfHeight, halfDepth;  // a cylinder's radius is halfWidth
   bool trigger;
 };
+
+namespace {
+
+using Volume = VolumeOverlaps::Volume;
 
 Volume volumeOf(const Object& o) {
   const Collider& c = *o.collider;
@@ -62,31 +64,33 @@ bool volumesOverlap(const Object& a, const Object& b) {
   return a.collider && b.collider && overlap(volumeOf(a), volumeOf(b));
 }
 
-std::vector<std::pair<ObjectRef, ObjectRef>> VolumeOverlaps::update(
+const std::vector<VolumeOverlaps::Pair>& VolumeOverlaps::update(
     const std::vector<Object*>& objects) {
-  std::vector<Object*> live;
-  std::vector<Volume> volumes;
+  live_.clear();
+  volumes_.clear();
   for (Object* o : objects) {
     if (!o->collider || !takesPart(*o)) continue;
-    live.push_back(o);
-    volumes.push_back(volumeOf(*o));
+    live_.push_back(o);
+    volumes_.push_back(volumeOf(*o));
   }
-  std::map<Key, std::pair<ObjectRef, ObjectRef>> now;
-  std::vector<std::pair<ObjectRef, ObjectRef>> begun;
-  for (std::size_t i = 0; i < live.size(); ++i) {
-    for (std::size_t j = i + 1; j < live.size(); ++j) {
-      if (!volumes[i].trigger && !volumes[j].trigger) continue;
-      if (!overlap(volumes[i], volumes[j])) continue;
-      Key key{live[i], live[j]};
-      std::pair<ObjectRef, ObjectRef> refs{ObjectRef(live[i]), ObjectRef(live[j])};
-      auto before = overlapping_.find(key);
-      bool wasOverlapping = before != overlapping_.end() && before->second == refs;
-      if (!wasOverlapping) begun.push_back(refs);
-      now.emplace(key, std::move(refs));
+  now_.clear();
+  begun_.clear();
+  for (std::size_t i = 0; i < live_.size(); ++i) {
+    for (std::size_t j = i + 1; j < live_.size(); ++j) {
+      if (!volumes_[i].trigger && !volumes_[j].trigger) continue;
+      if (!overlap(volumes_[i], volumes_[j])) continue;
+      Pair refs{ObjectRef(live_[i]), ObjectRef(live_[j])};
+      // A scene has a handful of overlapping pairs at most, so a search beats a map's nodes.
+      auto before = std::find_if(overlapping_.begin(), overlapping_.end(), [&](const Overlap& o) {
+        return o.a == live_[i] && o.b == live_[j];
+      });
+      bool wasOverlapping = before != overlapping_.end() && before->refs == refs;
+      if (!wasOverlapping) begun_.push_back(refs);
+      now_.push_back({live_[i], live_[j], std::move(refs)});
     }
   }
-  overlapping_ = std::move(now);
-  return begun;
+  overlapping_.swap(now_);
+  return begun_;
 }
 
 }  // namespace engine

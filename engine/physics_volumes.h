@@ -8,7 +8,6 @@
 // one of the two is a trigger. An object hidden or marked for destruction takes no part, so
 // hiding one side ends the overlap and showing it again, still overlapping, begins it anew.
 
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -23,15 +22,29 @@ bool volumesOverlap(const Object& a, const Object& b);
 
 class VolumeOverlaps {
  public:
+  using Pair = std::pair<ObjectRef, ObjectRef>;
+  // One collider's volume in world space, as the overlap test reads it.
+  struct Volume;
+
   // `objects` are the scene's objects with a 3D collider, in scene order; they are used during
-  // this call only. Returns the pairs that begin, in scene order (a before b).
-  std::vector<std::pair<ObjectRef, ObjectRef>> update(const std::vector<Object*>& objects);
+  // this call only. Returns the pairs that begin, in scene order (a before b), valid until the
+  // next call. Once its lists have grown to the scene's size, an update allocates nothing.
+  const std::vector<Pair>& update(const std::vector<Object*>& objects);
   void clear() { overlapping_.clear(); }
 
  private:
-  using Key = std::pair<const Object*, const Object*>;
-  // The handles tell a live pair from one whose address a new object has taken.
-  std::map<Key, std::pair<ObjectRef, ObjectRef>> overlapping_;
+  struct Overlap {
+    const Object* a;
+    const Object* b;
+    // The handles tell a live pair from one whose address a new object has taken.
+    Pair refs;
+  };
+  // The pairs overlapping at the last update, in the order found (scene order), and this
+  // update's lists, kept from frame to frame for their capacity.
+  std::vector<Overlap> overlapping_, now_;
+  std::vector<Object*> live_;
+  std::vector<Volume> volumes_;
+  std::vector<Pair> begun_;
 };
 
 }  // namespace engine
