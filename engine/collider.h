@@ -19,8 +19,13 @@ struct Collider {
   // 3D colliders take part only in the engine's box-overlap trigger contacts, not in Box2D.
   bool is3D = false;
   float depth = 100;  // extent along z of a 3D box
+  // Canvas units the pointer may land outside the shape, on every side, and still pick the piece
+  // up. It widens the finger's reach only: contacts keep the shape's own size.
+  float hitPadding = 0;
 
   bool contains(Vec3 center, Vec2 scale, Vec2 point) const;
+  // Whether a press at the point picks the piece up: the shape grown by `hitPadding`.
+  bool takesPress(Vec3 center, Vec2 scale, Vec2 point) const;
 };
 
 }  // namespace engine

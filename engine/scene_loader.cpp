@@ -124,6 +124,15 @@ float number(J& j, const Where& w) {
   return f;
 }
 
+// A hit padding: how far past its picture a piece takes a press, at most a finger's width or so,
+// so a padded piece cannot swallow a whole screen by a typing slip.
+template <SceneTree J>
+float padding(J& j, const Where& w) {
+  float f = number(j, w);
+  if (f < 0 || f > 200) w.fail("a hit padding must be from 0 to 200");
+  return f;
+}
+
 template <SceneTree J>
 Vec3 vector3(J& j, const Where& w, float defaultZ) {
   if (!j.is_array() || j.size() < 2 || j.size() > 3) w.fail("expected [x, y] or [x, y, z]");
@@ -604,10 +613,12 @@ class Loader : public RefResolver {
   template <SceneTree J>
   void button(J& j, const Where& w, Button& b) {
     object(j, w);
-    enum Key { Click, Down, Up, Interactable };
-    static constexpr std::array<std::string_view, 4> kKeys{"click", "down", "up", "interactable"};
+    enum Key { Click, Down, Up, Interactable, HitPadding };
+    static constexpr std::array<std::string_view, 5> kKeys{"click", "down", "up", "interactable",
+                                                           "hitPadding"};
     const auto f = keysOf(j, w, kKeys);
     if (auto* v = f[Interactable]) b.interactable = boolean(*v, w.at("interactable"));
+    if (auto* v = f[HitPadding]) b.hitPadding = padding(*v, w.at("hitPadding"));
     if (auto* v = f[Click]) bindingList(*v, w.at("click"), b.click);
     if (auto* v = f[Down]) bindingList(*v, w.at("down"), b.down);
     if (auto* v = f[Up]) bindingList(*v, w.at("up"), b.up);
@@ -633,7 +644,7 @@ class Loader : public RefResolver {
   template <SceneTree J>
   Collider collider(J& j, const Where& w) {
     object(j, w);
-    onlyKeys(j, w, {"shape", "size", "trigger", "body", "3d", "depth"});
+    onlyKeys(j, w, {"shape", "size", "trigger", "body", "3d", "depth", "hitPadding"});
     Collider c;
     if (j.contains("shape")) {
       std::string s = text(j["shape"], w.at("shape"));
@@ -649,6 +660,7 @@ class Loader : public RefResolver {
     if (!(c.size.x > 0) || !(c.size.y > 0)) w.at("size").fail("a collider's size must be positive");
     if (auto* v = field(j, "trigger")) c.trigger = boolean(*v, w.at("trigger"));
     if (auto* v = field(j, "3d")) c.is3D = boolean(*v, w.at("3d"));
+    if (auto* v = field(j, "hitPadding")) c.hitPadding = padding(*v, w.at("hitPadding"));
     if (j.contains("depth")) {
       c.depth = number(j["depth"], w.at("depth"));
       if (!(c.depth > 0)) w.at("depth").fail("a collider's depth must be positive");

@@ -1,5 +1,6 @@
 #include "engine/ui_router.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -40,9 +41,17 @@ bool rectContains(const Object& o, Vec2 p) {
   return hw > 0 && hh > 0 && std::abs(p.x - c.x) <= hw && std::abs(p.y - c.y) <= hh;
 }
 
+bool pressContains(const Object& o, Vec2 p) {
+  Vec3 c = o.worldPosition();
+  Vec2 s = o.worldScale();
+  float pad = o.button ? std::max(0.0f, o.button->hitPadding) : 0;
+  float hw = std::abs(o.size.x * s.x) / 2, hh = std::abs(o.size.y * s.y) / 2;
+  return hw > 0 && hh > 0 && std::abs(p.x - c.x) <= hw + pad && std::abs(p.y - c.y) <= hh + pad;
+}
+
 Object* UiRouter::hitWidget(Scene& scene, Vec2 p) {
   Object* hit = topmost(
-      scene, p, [](const Object& o) { return isWidget(o); }, rectContains);
+      scene, p, [](const Object& o) { return isWidget(o); }, pressContains);
   for (Object* o = hit; o; o = o->parent())
     if (o->button || o->input) return o;
   return nullptr;
@@ -52,7 +61,7 @@ Object* UiRouter::hitCollider(Scene& scene, Vec2 p) {
   return topmost(
       scene, p, [](const Object& o) { return o.collider.has_value(); },
       [](const Object& o, Vec2 q) {
-        return o.collider->contains(o.worldPosition(), o.worldScale(), q);
+        return o.collider->takesPress(o.worldPosition(), o.worldScale(), q);
       });
 }
 

@@ -5,9 +5,10 @@
 // fingers are both down, and a finger's release ends only its own press.
 //
 // Hit-testing picks the topmost object (last in scene order) that is shown and whose rectangle
-// holds the point, among objects with an image, a button or an input field; the event then goes
-// to the nearest object up from it that has a button or a field. Drags hit-test colliders the
-// same way, separately, as a touch on a physical piece does.
+// (grown by a button's or a collider's hit padding) holds the point, among objects with an image, a
+// button or an input field; the event then goes to the nearest object up from it that has a button
+// or a field. Drags hit-test colliders the same way, separately, as a touch on a physical piece
+// does.
 
 #include <functional>
 #include <map>
@@ -61,6 +62,9 @@ class UiRouter {
 // Whether the canvas point lies in the object's rectangle (its size times its world scale,
 // centred on its world position).
 bool rectContains(const Object& o, Vec2 canvasPoint);
+// Whether a press at the canvas point lands on the object: its rectangle grown by its button's
+// hit padding.
+bool pressContains(const Object& o, Vec2 canvasPoint);
 
 // Appends typed UTF-8 to a field's text, dropping control characters and every byte that is not
 // part of well-formed UTF-8 (engine/utf8.h), and stopping at the

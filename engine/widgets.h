@@ -44,6 +44,9 @@ struct Button {
   std::vector<Binding> down;   // pointer went down on it
   std::vector<Binding> up;     // the pointer that went down on it came up, anywhere
   bool interactable = true;
+  // Canvas units the pointer may land outside the object's rectangle, on every side, and still
+  // press it: a small picture can take a finger-sized press without being drawn larger.
+  float hitPadding = 0;
 };
 
 // A single-line field. What the player types shows in the text element of `textObject`, which
