@@ -96,14 +96,21 @@ TEST_F(Scenery, TheMarksWaitBesideTheAnswerAndDoNotJumpOnceShown) {
 }
 
 // In the game scene the level panels come before the controller, so the mark's place is kept
-// before the controller shows the mark: a tap's mark must still appear under the finger.
-TEST(MarkPlaceOrder, ATapAnswerIsMarkedUnderTheFingerWhenThePanelUpdatesFirst) {
+// before the controller shows the mark: a tap's mark must still appear under the finger, or, on
+// a level that asks it, at the mark's own place from its first frame on.
+struct TapCase {
+  const char* spot;
+  engine::Vec3 tick;
+};
+class MarkPlaceOrder : public ::testing::TestWithParam<TapCase> {};
+
+TEST_P(MarkPlaceOrder, ATapAnswerIsMarkedWhereTheLevelSaysWhenThePanelUpdatesFirst) {
   app::HeadlessGame game;
-  auto error = game.loadText(R"({"objects": [
+  auto error = game.loadText(std::string(R"({"objects": [
       {"name": "Panel", "children": [
         {"name": "Yes", "position": [100, 300], "size": [200, 100],
          "button": {"click": "GameControl.AnsTrue"}},
-        {"name": "Spot", "position": [200, -400], "components": [{"type": "MarkPlace"}]}]},
+        )") + GetParam().spot + R"(]},
       {"name": "Tick", "shown": false, "position": [0, 0, 100]},
       {"name": "Cross", "shown": false, "position": [0, 0, 100]},
       {"name": "TruePanel", "shown": false},
@@ -115,9 +122,21 @@ TEST(MarkPlaceOrder, ATapAnswerIsMarkedUnderTheFingerWhenThePanelUpdatesFirst) {
   game.run(1);
   ASSERT_EQ(game.object("Tick").worldPosition(), (engine::Vec3{200, -400, 100}));
   game.tap("Yes");
-  game.run(1);
-  ASSERT_TRUE(game.object("Tick").shown());
-  EXPECT_EQ(game.object("Tick").worldPosition(), (engine::Vec3{100, 300, 100}));
+  for (int frame = 0; frame < 30; ++frame) {
+    ASSERT_TRUE(game.object("Tick").shown());
+    EXPECT_EQ(game.object("Tick").worldPosition(), GetParam().tick) << "frame " << frame;
+    game.run(1);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    TapOrSpot, MarkPlaceOrder,
+    ::testing::Values(
+        TapCase{
+            R"({"name": "Spot", "position": [200, -400], "components": [{"type": "MarkPlace"}]})",
+            {100, 300, 100}},
+        TapCase{R"({"name": "Spot", "position": [200, -400],
+                    "components": [{"type": "MarkPlace", "fields": {"alsoForTaps": true}}]})",
+                {200, -400, 100}}));
 
 }  // namespace
