@@ -35,14 +35,14 @@
 #include "app/asset_paths.h"
 #include "app/headless_game.h"
 #include "app/script_runner.h"
+#include "backends/sdl/fonts.h"
+#include "backends/sdl/library.h"
+#include "backends/sdl/texture.h"
 #include "core/game_control.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/ui_router.h"
 #include "physical/drag_script.h"
-#include "platform/sdl/fonts.h"
-#include "platform/sdl/library.h"
-#include "platform/sdl/texture.h"
 
 namespace {
 
