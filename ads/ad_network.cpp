@@ -3,7 +3,8 @@
 #include <memory>
 
 #include "engine/engine.h"
-#include "platform/simulated_ads.h"
+#include "platform/ad_overlay.h"
+#include "platform/ad_sdk.h"
 
 namespace ads {
 
@@ -11,11 +12,11 @@ namespace {
 
 class AdNetworkStep : public engine::SceneSystem {
  public:
-  explicit AdNetworkStep(platform::SimulatedAds& network) : network_(network) {}
-  void step(engine::Scene&, float dt) override { network_.step(dt); }
+  explicit AdNetworkStep(platform::AdOverlay& overlay) : overlay_(overlay) {}
+  void step(engine::Scene&, float dt) override { overlay_.step(dt); }
 
  private:
-  platform::SimulatedAds& network_;
+  platform::AdOverlay& overlay_;
 };
 
 }  // namespace
@@ -30,13 +31,14 @@ engine::Vec2 adScreenToCanvas(engine::Vec2 s) {
   return {(s.x - platform::kAdScreenWidth / 2) * d, (platform::kAdScreenHeight / 2 - s.y) * d};
 }
 
-void installSimulatedAds(engine::Engine& engine, platform::SimulatedAds& network) {
-  engine.services().provide<platform::AdSdk>(network);
-  engine.addSystem(std::make_unique<AdNetworkStep>(network));
-  engine.ui().setOverlay([&network](engine::PointerEvent::Kind kind, engine::Vec2 canvas) {
+void installAds(engine::Engine& engine, platform::AdSdk& sdk, platform::AdOverlay& overlay) {
+  engine.services().provide<platform::AdSdk>(sdk);
+  engine.services().provide<platform::AdOverlay>(overlay);
+  engine.addSystem(std::make_unique<AdNetworkStep>(overlay));
+  engine.ui().setOverlay([&overlay](engine::PointerEvent::Kind kind, engine::Vec2 canvas) {
     engine::Vec2 p = canvasToAdScreen(canvas);
-    return kind == engine::PointerEvent::Kind::Down ? network.pointerDown(p.x, p.y)
-                                                    : network.pointerUp(p.x, p.y);
+    return kind == engine::PointerEvent::Kind::Down ? overlay.pointerDown(p.x, p.y)
+                                                    : overlay.pointerUp(p.x, p.y);
   });
 }
 

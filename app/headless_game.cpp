@@ -19,7 +19,7 @@ engine::Registry& registered(engine::Registry& r) {
 HeadlessGame::HeadlessGame(std::filesystem::path assets)
     : engine(registered(registry), store, device, audio) {
   installSystems(engine);
-  ads::installSimulatedAds(engine, ads);
+  ads::installAds(engine, ads, ads);
   provideSettings(engine.services(), settings);
   if (!assets.empty()) {
     engine.addScene("Home", assets / "scenes" / "home.json");

@@ -2,7 +2,8 @@
 // The advertising SDK, as the game's ad components use it: interstitials, rewarded videos and
 // banners, each created for a placement id, registered with a scene object, given callbacks,
 // loaded, shown and disposed. Only these operations exist; nothing else of an ad network is
-// relied on. The desktop build serves them with the simulated network (simulated_ads.h).
+// relied on. What an SDK shows over the game is its overlay (ad_overlay.h). The game ships the
+// simulated network (simulated_ads.h) behind both.
 //
 // Threading and delivery: every callback runs on the frame-loop thread, between frame steps,
 // and only while the scene object the ad was registered with lives. An ad that is disposed
@@ -84,7 +85,7 @@ class AdSdk {
   // nothing, for an ad that is not loaded or was shown already.
   virtual bool show(AdHandle ad) = 0;
   // Places a loaded banner and shows it: at the top edge, the bottom edge, or with its top-left
-  // corner at x, y in the SDK's screen coordinates (see simulated_ads.h). Returns false for a
+  // corner at x, y in the SDK's screen coordinates (see ad_overlay.h). Returns false for a
   // banner that is not loaded.
   virtual bool showBannerAtTop(AdHandle ad) = 0;
   virtual bool showBannerAtBottom(AdHandle ad) = 0;

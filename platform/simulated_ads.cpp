@@ -257,18 +257,6 @@ AdCard SimulatedAds::cardOf(AdHandle handle, const Ad& ad) const {
   return card;
 }
 
-std::vector<AdCard> SimulatedAds::cards() const {
-  std::vector<AdCard> out;
-  cards(out);
-  return out;
-}
-
-std::vector<BannerStrip> SimulatedAds::banners() const {
-  std::vector<BannerStrip> out;
-  banners(out);
-  return out;
-}
-
 // Calls `put(index, id, ad)` for each ad that `pick` takes, in the order they were shown (ties
 // by id), and returns how many there were. No list of its own: there are only ever a few.
 template <class Pick, class Put>

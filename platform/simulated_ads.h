@@ -1,8 +1,8 @@
 #pragma once
-// The simulated ad network that the desktop build and the tests ship behind the AdSdk
-// interface. It behaves as its settings say: loads fill always, never, or at a rate drawn from a
-// seeded sequence; a load takes a set number of frames; a failed load reports a set error text;
-// a loaded ad reports itself valid or not.
+// The simulated ad network that the desktop build and the tests ship behind the AdSdk and
+// AdOverlay interfaces. It behaves as its settings say: loads fill always, never, or at a rate
+// drawn from a seeded sequence; a load takes a set number of frames; a failed load reports a set
+// error text; a loaded ad reports itself valid or not.
 //
 // A shown interstitial or video is a full-screen card with a close button, and a shown banner is
 // a strip at its place; cards() and banners() list them so a backend can draw them, and
@@ -17,10 +17,8 @@
 // (ads/ad_network.h installs it in an engine). A callback is dropped when its ad has been
 // disposed or the object the ad was registered with is gone.
 //
-// Coordinates ("SDK screen coordinates"): density-independent units of a density-2 portrait
-// screen, origin at its top-left corner, y pointing down, as a phone's ad SDK counts them; the
-// 720 x 1280 canvas is 360 x 640 of them. A banner is always kept wholly on screen: a place
-// that would put part of it off an edge is moved in to that edge.
+// Places are in SDK screen coordinates (ad_overlay.h). A banner is always kept wholly on
+// screen: a place that would put part of it off an edge is moved in to that edge.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,24 +28,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/ad_overlay.h"
 #include "platform/ad_sdk.h"
 
 namespace platform {
 
-inline constexpr float kAdScreenDensity = 2;  // canvas units per SDK screen unit
-inline constexpr float kAdScreenWidth = 360;
-inline constexpr float kAdScreenHeight = 640;
 // How long a newly shown card takes no input; long enough that a tap aimed at the game as the
 // card appears lands before the card listens.
 inline constexpr float kCardInputDelay = 0.8f;
-
-struct AdRect {
-  float x = 0, y = 0, width = 0, height = 0;  // top-left corner and size
-  bool contains(float px, float py) const {
-    return px >= x && px <= x + width && py >= y && py <= y + height;
-  }
-  friend bool operator==(const AdRect&, const AdRect&) = default;
-};
 
 struct SimulatedAdsConfig {
   enum class Fill { Always, Never, Rate };
@@ -60,26 +48,7 @@ struct SimulatedAdsConfig {
   float videoSeconds = 5;  // a video can be closed after playing this long
 };
 
-// A shown interstitial or video, as the backend draws it.
-struct AdCard {
-  AdHandle ad;
-  AdKind kind = AdKind::Interstitial;
-  std::string placementId;
-  AdRect rect;              // the whole screen
-  AdRect closeButton;       // top-right corner; there only once the card takes input
-  bool takesInput = false;  // kCardInputDelay has passed since it was shown
-  bool closable = false;    // takes input, and a video has played its time
-  float secondsLeft = 0;    // until a video can be closed
-};
-
-// A shown banner.
-struct BannerStrip {
-  AdHandle ad;
-  std::string placementId;
-  AdRect rect;
-};
-
-class SimulatedAds : public AdSdk {
+class SimulatedAds : public AdSdk, public AdOverlay {
  public:
   enum class State { Created, Loading, Loaded, Failed, Showing, Finished };
 
@@ -104,27 +73,17 @@ class SimulatedAds : public AdSdk {
   void dispose(AdHandle ad) override;
   bool coversGame() const override;
 
-  // Once per frame, on the frame-loop thread: loads progress, videos play, then the callbacks
-  // queued before this call are delivered in order. Callbacks queued by those callbacks wait
-  // for the next step.
-  void step(float dt);
-
-  // What is on screen, bottom first. Copies: valid until the next call into the network.
-  std::vector<AdCard> cards() const;
-  std::vector<BannerStrip> banners() const;
-  // The same into `out`, whose memory (and its strings') a caller drawing every frame keeps, so
-  // a steady screen allocates nothing.
-  void cards(std::vector<AdCard>& out) const;
-  void banners(std::vector<BannerStrip>& out) const;
-
-  // Pointer events in SDK screen coordinates. Returns true when the ad layer takes the event:
-  // any press while a card is shown, or a press on a banner, and the release of such a press.
-  // A click on a card's close button closes it (once closable); elsewhere on a card or banner
-  // it is a click on the ad. A press on a card that does not take input yet is held and does
-  // nothing, released early or late. The release of a press the layer did not take is the
-  // game's, even when a card has appeared over it since.
-  bool pointerDown(float x, float y);
-  bool pointerUp(float x, float y);
+  // The overlay (ad_overlay.h). A step makes loads progress and videos play, then delivers the
+  // callbacks queued before it, in order; callbacks queued by those callbacks wait for the next
+  // step. A press on a card that does not take input yet is held and does nothing, released
+  // early or late.
+  void step(float dt) override;
+  using AdOverlay::banners;
+  using AdOverlay::cards;
+  void cards(std::vector<AdCard>& out) const override;
+  void banners(std::vector<BannerStrip>& out) const override;
+  bool pointerDown(float x, float y) override;
+  bool pointerUp(float x, float y) override;
 
   // What the player or the device does to a shown ad, also reachable without coordinates.
   bool close(AdHandle ad);            // the close button; false while not closable

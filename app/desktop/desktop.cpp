@@ -11,8 +11,8 @@
 #include "ads/ad_network.h"
 #include "app/asset_paths.h"
 #include "app/desktop/frame_loop.h"
-#include "app/desktop/preflight.h"
 #include "app/register_types.h"
+#include "app/sdl/preflight.h"
 #include "app/settings.h"
 #include "app/systems.h"
 #include "backends/sdl/accelerometer.h"
@@ -88,7 +88,7 @@ int runDesktop(const Options& options) {
       std::make_unique<engine::Engine>(game.registry, game.store, *game.device, *game.audio);
   engine::Engine& engine = *game.engine;
   installSystems(engine);
-  ads::installSimulatedAds(engine, game.ads);
+  ads::installAds(engine, game.ads, game.ads);
   provideSettings(engine.services(), game.settings);
 
   auto scenes = gameScenes(assets);

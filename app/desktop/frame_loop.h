@@ -6,7 +6,7 @@ namespace engine {
 class Engine;
 }
 namespace platform {
-class SimulatedAds;
+class AdOverlay;
 }
 namespace platform::sdl {
 class DesktopDevice;
@@ -25,7 +25,7 @@ struct FrameLoopParts {
   platform::sdl::DesktopDevice& device;
   platform::sdl::InputPump& input;
   platform::sdl::FrameDumper& dumper;
-  const platform::SimulatedAds& ads;  // its cards and banners are drawn over the game
+  const platform::AdOverlay& ads;  // its cards and banners are drawn over the game
 };
 
 // Runs until the player closes the window or the game quits. Returns the exit status: 0, or 2

@@ -11,13 +11,12 @@
 #include <string>
 
 #include "ads/ad_network.h"
-#include "app/desktop/preflight.h"
 #include "app/options.h"
 #include "app/register_types.h"
+#include "app/sdl/preflight.h"
 #include "app/settings.h"
 #include "app/systems.h"
 #include "backends/sdl/accelerometer.h"
-#include "backends/sdl/desktop_device.h"
 #include "backends/sdl/fonts.h"
 #include "backends/sdl/frame_dump.h"
 #include "backends/sdl/input_pump.h"
@@ -26,6 +25,7 @@
 #include "backends/sdl/renderer.h"
 #include "backends/sdl/window.h"
 #include "backends/web/browser.h"
+#include "backends/web/browser_device.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/registry.h"
@@ -50,7 +50,7 @@ struct WebGame {
   engine::Store store;
   app::Settings settings;
   platform::SimulatedAds ads;
-  std::unique_ptr<sdl::DesktopDevice> device;
+  std::unique_ptr<web::BrowserDevice> device;
   std::unique_ptr<sdl::MixerAudio> audio;
   std::unique_ptr<engine::Engine> engine;
   std::unique_ptr<sdl::Window> window;
@@ -87,13 +87,13 @@ void start() {
   g->settings = *settings;
   g->ads.configure(g->settings.adNetwork);
   app::registerAllTypes(g->registry);
-  g->device = std::make_unique<sdl::DesktopDevice>();
+  g->device = std::make_unique<web::BrowserDevice>();
   g->audio = sdl::MixerAudio::open(kAssets / "sounds", error);
   if (!g->audio) return fail(error);
   g->engine = std::make_unique<engine::Engine>(g->registry, g->store, *g->device, *g->audio);
   engine::Engine& engine = *g->engine;
   app::installSystems(engine);
-  ads::installSimulatedAds(engine, g->ads);
+  ads::installAds(engine, g->ads, g->ads);
   app::provideSettings(engine.services(), g->settings);
 
   auto scenes = app::gameScenes(kAssets);

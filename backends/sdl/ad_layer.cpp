@@ -1,7 +1,7 @@
 // The simulated ad network's layer, drawn over the scene: a shown interstitial or video is a
 // full-screen card with a close button (a countdown while a video cannot be closed yet) once it
 // takes input, a shown banner a strip at its place. Where the cards take the pointer is the
-// network's own business (SimulatedAds::pointerDown); this only shows them.
+// network's own business (AdOverlay::pointerDown); this only shows them.
 
 #include <charconv>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 #include "backends/sdl/renderer.h"
 #include "engine/camera.h"
-#include "platform/simulated_ads.h"
+#include "platform/ad_overlay.h"
 
 namespace platform::sdl {
 
@@ -26,7 +26,7 @@ std::uint32_t packedColor(unsigned hex) {
 
 }  // namespace
 
-void SceneRenderer::addAds(const SimulatedAds& ads, const engine::Camera& cam) {
+void SceneRenderer::addAds(const AdOverlay& ads, const engine::Camera& cam) {
   const float s = cam.scale();
   const float top = outputHeight_ - cam.canvasOrigin().y - engine::kCanvasHeight * s;
   // A rectangle in SDK screen coordinates (density-2 units from the top-left corner, y down).

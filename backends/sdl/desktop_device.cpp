@@ -6,9 +6,6 @@
 
 #include "engine/log.h"
 #include "platform/web_address.h"
-#ifdef __EMSCRIPTEN__
-#include "backends/web/browser.h"
-#endif
 
 namespace platform::sdl {
 
@@ -41,9 +38,6 @@ DesktopDevice::~DesktopDevice() {
 }
 
 void DesktopDevice::vibrate() {
-#ifdef __EMSCRIPTEN__
-  platform::web::vibrate(120);
-#endif
   if (!hapticsStarted_) findRumble();
   if (haptic_ && SDL_HapticRumblePlay(haptic_, 0.6f, 120) == 0) return;
   shakeUntil_ = now_ + kShakeSeconds;
@@ -63,11 +57,6 @@ Orientation DesktopDevice::orientation() const {
 }
 
 void DesktopDevice::setClipboard(const std::string& text) {
-#ifdef __EMSCRIPTEN__
-  // A browser offers its share sheet (on phones), or takes the text onto its clipboard.
-  platform::web::shareText(text);
-  return;
-#endif
   if (SDL_SetClipboardText(text.c_str()) != 0)
     engine::log().warn("The clipboard could not be set: {}", SDL_GetError());
 }

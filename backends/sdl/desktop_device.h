@@ -2,7 +2,8 @@
 // Device services on a desktop: vibration through SDL haptics when a device has a rumble motor,
 // otherwise a short shake of the view; web addresses through SDL_OpenURL (never a shell);
 // quitting as a flag the frame loop reads; the clipboard; the orientation from the window's
-// shape.
+// shape. The browser's device (backends/web/browser_device.h) is this one with the page's
+// vibration and share sheet.
 
 #include <SDL2/SDL.h>
 

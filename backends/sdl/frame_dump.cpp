@@ -13,7 +13,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "platform/simulated_ads.h"
+#include "platform/ad_overlay.h"
 
 namespace platform::sdl {
 
@@ -112,9 +112,9 @@ std::string stateDump(engine::Engine& engine, const RenderStats& stats, const Fr
   j["shown"] = std::move(shown);
   j["texts"] = std::move(texts);
   j["positions"] = std::move(positions);
-  // The simulated network's full-screen cards, top last, as the player sees them.
+  // The ad overlay's full-screen cards, top last, as the player sees them.
   auto cards = nlohmann::json::array();
-  if (const auto* ads = dynamic_cast<const SimulatedAds*>(engine.services().find<AdSdk>())) {
+  if (const auto* ads = engine.services().find<AdOverlay>()) {
     for (const AdCard& c : ads->cards()) {
       // The close button's centre as a canvas point, where a test clicks it.
       const AdRect& b = c.closeButton;

@@ -72,7 +72,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Fonts& fonts)
 }
 
 bool SceneRenderer::prepare(engine::Engine& engine, engine::Vec2 shake,
-                            const platform::SimulatedAds* ads, std::optional<engine::Vec2> pinned) {
+                            const platform::AdOverlay* ads, std::optional<engine::Vec2> pinned) {
   const engine::Camera& camera = engine.camera();
   scale_ = camera.scale();
   shake_ = shake;

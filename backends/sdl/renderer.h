@@ -40,7 +40,7 @@ class Camera;
 class Engine;
 class Object;
 }  // namespace engine
-#include "platform/simulated_ads.h"
+#include "platform/ad_overlay.h"
 
 namespace platform::sdl {
 
@@ -76,13 +76,13 @@ class SceneRenderer {
   // what still holds, over everything. Returns whether the frame differs from the one last
   // drawn (always true before the first). Draws nothing. Call between engine steps.
   bool prepare(engine::Engine& engine, engine::Vec2 shake = {},
-               const platform::SimulatedAds* ads = nullptr,
+               const platform::AdOverlay* ads = nullptr,
                std::optional<engine::Vec2> pinned = std::nullopt);
   // Draws the prepared frame into the whole output. Does not present.
   void drawPrepared();
   // Both, for a frame drawn whatever came before.
   void draw(engine::Engine& engine, engine::Vec2 shake = {},
-            const platform::SimulatedAds* ads = nullptr) {
+            const platform::AdOverlay* ads = nullptr) {
     prepare(engine, shake, ads);
     drawPrepared();
   }
@@ -106,7 +106,7 @@ class SceneRenderer {
   void addQuad(engine::Vec2 centre, float w, float h, float angle, SDL_Color c);
   void addPinnedFinger(engine::Vec2 screen);
   // The ad layer (ad_layer.cpp): cards and banners in the SDK's screen coordinates.
-  void addAds(const platform::SimulatedAds& ads, const engine::Camera& camera);
+  void addAds(const platform::AdOverlay& ads, const engine::Camera& camera);
 
   // How an item of the prepared frame is drawn.
   struct Planned {

@@ -1,4 +1,4 @@
-#include "app/desktop/preflight.h"
+#include "app/sdl/preflight.h"
 
 #include <cstdio>
 

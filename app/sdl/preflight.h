@@ -1,7 +1,8 @@
 #pragma once
-// Everything the desktop game checks before it opens a window, so that bad data is one clear
-// message and exit status 2, never a blank or half-drawn window: both scenes load, every sound
-// clip they name has a file that decodes, every emoji they draw is in the emoji font.
+// Everything an SDL front end (the desktop game, the page) checks before it opens a window, so
+// that bad data is one clear message and exit status 2, never a blank or half-drawn window: both
+// scenes load, every sound clip they name has a file that decodes, every emoji they draw is in
+// the emoji font.
 
 #include <filesystem>
 #include <memory>
