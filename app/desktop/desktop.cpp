@@ -73,17 +73,19 @@ int runDesktop(const Options& options) {
 
   auto library = sdl::Library::start(sdl::Library::Video::Needed, error);
   if (!library) return noDisplay(error);
+  std::filesystem::path assets = assetFolder(options.assets);
+  // The sound device is looked for while the fonts, the scenes and the window open; the first
+  // use of the mixer, the sounds' check, waits for it.
+  Game game;
+  game.audio = sdl::MixerAudio::unopened(assets / "sounds");
+  game.audio->startOpening();
   auto fonts = sdl::Fonts::open(sdl::FontFiles{}, error);
   if (!fonts) return fail(error);
 
-  std::filesystem::path assets = assetFolder(options.assets);
-  Game game;
   game.settings = *settings;
   game.ads.configure(game.settings.adNetwork);
   registerAllTypes(game.registry);
   game.device = std::make_unique<sdl::DesktopDevice>();
-  game.audio = sdl::MixerAudio::open(assets / "sounds", error);
-  if (!game.audio) return fail(error);
   game.engine =
       std::make_unique<engine::Engine>(game.registry, game.store, *game.device, *game.audio);
   engine::Engine& engine = *game.engine;
@@ -112,6 +114,7 @@ int runDesktop(const Options& options) {
       sdl::Window::open("Quillmaze", options.fullscreen, error, sdl::Window::Shown::Later);
   if (!window) return fail(error);
   LoadedScenes loaded = loading.get();
+  if (auto failed = game.audio->finishOpening()) return fail(*failed);
   Preflight checked;
   if (auto problem = checkScenes(loaded, scenes, *game.audio, *fonts, checked))
     return fail(*problem);

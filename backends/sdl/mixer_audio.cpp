@@ -28,22 +28,52 @@ std::unique_ptr<MixerAudio> MixerAudio::open(std::filesystem::path soundFolder,
                                              std::string& error) {
   std::unique_ptr<MixerAudio> audio(new MixerAudio(std::move(soundFolder)));
   std::string why;
-  if (!startAudio(why)) {
-    engine::log().warn("No sound device ({}); the game plays silently", why);
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    if (!startAudio(why)) {
-      error = "the audio mixer cannot be opened: " + why;
-      return nullptr;
-    }
-    audio->silent_ = true;
+  std::promise<std::string> tried;
+  tried.set_value(startAudio(why) ? std::string() : why);
+  audio->opening_ = tried.get_future();
+  if (auto failed = audio->finishOpening()) {
+    error = *failed;
+    return nullptr;
   }
-  Mix_Init(MIX_INIT_OGG);
-  Mix_AllocateChannels(kChannels);
-  audio->channels_.assign(kChannels, kNoVoice);
   return audio;
 }
 
+std::unique_ptr<MixerAudio> MixerAudio::unopened(std::filesystem::path soundFolder) {
+  return std::unique_ptr<MixerAudio>(new MixerAudio(std::move(soundFolder)));
+}
+
+void MixerAudio::startOpening() {
+  // The audio subsystem and the mixer are touched by this thread alone until finishOpening()
+  // has waited for it; the silent driver's hint is set afterwards, on the caller's thread, as
+  // SDL's hints are not made to be changed while another thread reads them. Where there is no
+  // device, most of the wait is SDL closing its ALSA driver, whose device watcher looks for a
+  // stop only every tenth of a second.
+  opening_ = std::async(std::launch::async, [] {
+    std::string why;
+    return startAudio(why) ? std::string() : why;
+  });
+}
+
+std::optional<std::string> MixerAudio::finishOpening() {
+  std::string why = opening_.get();
+  if (!why.empty()) {
+    engine::log().warn("No sound device ({}); the game plays silently", why);
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (!startAudio(why)) return "the audio mixer cannot be opened: " + why;
+    silent_ = true;
+  }
+  open_ = true;
+  Mix_Init(MIX_INIT_OGG);
+  Mix_AllocateChannels(kChannels);
+  channels_.assign(kChannels, kNoVoice);
+  return std::nullopt;
+}
+
 MixerAudio::~MixerAudio() {
+  // A start that failed before it waited for the device still waits, so the thread is done
+  // before the audio it opened is closed.
+  if (opening_.valid() && opening_.get().empty()) open_ = true;
+  if (!open_) return;
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
   chunks_.clear();

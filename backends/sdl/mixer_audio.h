@@ -13,6 +13,7 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,6 +30,14 @@ class MixerAudio : public AudioOutput {
   // Starts the audio subsystem and opens the mixer; nullptr with the reason in `error` when
   // even the silent driver fails.
   static std::unique_ptr<MixerAudio> open(std::filesystem::path soundFolder, std::string& error);
+  // The same in steps, for a start that has other work to do meanwhile: made unopened, the
+  // sound device is looked for on a thread of its own (finding there is none can take a tenth
+  // of a second), and finishOpening() waits for it, falls back to the silent driver on this
+  // thread if need be, and gives the reason when even that fails. Nothing else may be called
+  // before it.
+  static std::unique_ptr<MixerAudio> unopened(std::filesystem::path soundFolder);
+  void startOpening();
+  std::optional<std::string> finishOpening();
   ~MixerAudio() override;
   MixerAudio(const MixerAudio&) = delete;
   MixerAudio& operator=(const MixerAudio&) = delete;
@@ -65,6 +74,9 @@ class MixerAudio : public AudioOutput {
   VoiceId nextVoice();
 
   std::filesystem::path folder_;
+  // The device being looked for: the reason it could not be opened, empty once it is.
+  std::future<std::string> opening_;
+  bool open_ = false;
   std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkDeleter>> chunks_;
   std::map<std::string, std::unique_ptr<Mix_Music, MusicDeleter>> musics_;
   VoiceId musicVoice_ = kNoVoice;  // the voice of the track on the music stream
