@@ -13,6 +13,7 @@
 #include "puzzles/press_shows.h"
 #include "puzzles/select_in_order.h"
 #include "puzzles/typed_answers.h"
+#include "puzzles/when_shown.h"
 #include "puzzles/win_shows.h"
 
 namespace puzzles {
@@ -57,6 +58,7 @@ void registerTypes(engine::Registry& registry) {
   registry.define<HoldShows>("HoldShows");
   registry.define<CountFloor>("CountFloor");
   registry.define<PressShows>("PressShows");
+  registry.define<WhenShown>("WhenShown");
   registry.define<OrderShows>("OrderShows");
   registry.define<MarkPlace>("MarkPlace");
 }

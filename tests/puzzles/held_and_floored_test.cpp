@@ -1,5 +1,6 @@
-// The counter's minus that stops at 0 (CountFloor), and the held button of a two-button level
-// that answers while it is held alone (PressShows), each played through a small panel.
+// The counter's minus that stops at 0 (CountFloor), the held button of a two-button level
+// that answers while it is held alone (PressShows) and a part of a picture that follows another
+// (WhenShown), each played through a small panel.
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,40 @@ TEST_F(HeldAndFloored, AButtonHeldAloneAnswersAndTheOtherButtonDoesNot) {
   game.run(1);
   EXPECT_FALSE(game.object("Spark").shown()) << "lifted, the button is as it was";
   EXPECT_TRUE(game.object("Still").shown());
+}
+
+}  // namespace
+
+namespace {
+
+// WhenShown: the apple peeking from the leaves goes when the fallen one appears, and comes back
+// when that is hidden again (the level started over).
+TEST(WhenShown, APartOfThePictureFollowsTheObjectItWatches) {
+  app::HeadlessGame game;
+  auto error = game.loadText(R"({"objects": [
+    {"name": "Panel", "components": [
+      {"type": "WhenShown", "fields": {"when": "Fallen", "show": ["Bruise"], "hide": ["Peek"]}}],
+     "children": [{"name": "Fallen", "shown": false}, {"name": "Bruise", "shown": false},
+                  {"name": "Peek"}]},
+    {"name": "Hidden", "shown": false, "components": [
+      {"type": "WhenShown", "fields": {"when": "Fallen", "hide": ["Other"]}}]},
+    {"name": "Other"}
+  ]})",
+                             "Game Scene");
+  ASSERT_FALSE(error) << *error;
+  auto shown = [&](const char* name) { return game.object(name).shown(); };
+  game.run(1);
+  EXPECT_TRUE(shown("Peek"));
+  EXPECT_FALSE(shown("Bruise"));
+  game.object("Fallen").setShown(true);
+  game.run(1);
+  EXPECT_FALSE(shown("Peek"));
+  EXPECT_TRUE(shown("Bruise"));
+  EXPECT_TRUE(shown("Other")) << "a hidden level's part is left alone";
+  game.object("Fallen").setShown(false);
+  game.run(1);
+  EXPECT_TRUE(shown("Peek"));
+  EXPECT_FALSE(shown("Bruise"));
 }
 
 }  // namespace
