@@ -95,18 +95,17 @@ std::string number(float v) {
   return out.str();
 }
 
-// A finger touches only the screen: a point off the canvas is a step no player can make.
-std::string offCanvas(engine::Vec2 p, const std::string& what) {
-  if (std::abs(p.x) <= engine::kCanvasWidth / 2 && std::abs(p.y) <= engine::kCanvasHeight / 2)
-    return {};
-  return what + " (" + number(p.x) + ", " + number(p.y) + ") lies off the " +
-         number(engine::kCanvasWidth) + " x " + number(engine::kCanvasHeight) +
-         " canvas, where no finger reaches";
+// A finger touches only the screen: a point off the canvas the window shows is a step no player
+// can make.
+std::string offCanvas(const engine::CanvasRect& view, engine::Vec2 p, const std::string& what) {
+  if (p.x >= view.left && p.x <= view.right && p.y >= view.bottom && p.y <= view.top) return {};
+  return what + " (" + number(p.x) + ", " + number(p.y) + ") lies off the " + number(view.width()) +
+         " x " + number(view.height()) + " canvas, where no finger reaches";
 }
 
-std::string offCanvas(const engine::Object& o) {
+std::string offCanvas(const engine::CanvasRect& view, const engine::Object& o) {
   engine::Vec3 c = o.worldPosition();
-  return offCanvas({c.x, c.y}, "the centre of " + o.path());
+  return offCanvas(view, {c.x, c.y}, "the centre of " + o.path());
 }
 
 std::string checkShape(const ScriptStep& s) {
@@ -221,6 +220,8 @@ class Runner {
     return cover;
   }
 
+  engine::CanvasRect view() const { return game_.engine.camera().view(); }
+
   engine::Vec2 screenOf(const engine::Object& o) {
     return game_.engine.camera().worldToScreen(o.worldPosition());
   }
@@ -273,7 +274,7 @@ class Runner {
                std::to_string(finger + 1 <= kFingers ? finger + 1 : 1) + " OBJECT)";
       auto* o = find(a.back(), error);
       if (!o) return error;
-      if (auto off = offCanvas(*o); !off.empty()) return off;
+      if (auto off = offCanvas(view(), *o); !off.empty()) return off;
       input.pointerDown(screenOf(*o), finger);
       frames(1);
       return {};
@@ -283,13 +284,13 @@ class Runner {
       return "finger 1 is down (pressed and not released); a " + s.verb + " needs it free";
     auto* o = find(a[0], error);
     if (!o) return error;
-    if (auto off = offCanvas(*o); !off.empty()) return off;
+    if (auto off = offCanvas(view(), *o); !off.empty()) return off;
     if (s.verb == "tap") {
       long times = 1;
       if (a.size() == 2) toInt(a[1].substr(1), times);
       for (long i = 0; i < times; ++i) {
         // A tap may move what it taps.
-        if (auto off = offCanvas(*o); !off.empty()) return off;
+        if (auto off = offCanvas(view(), *o); !off.empty()) return off;
         auto p = screenOf(*o);
         input.pointerDown(p);
         frames(1);
@@ -319,13 +320,13 @@ class Runner {
       if (a[1] == "onto") {
         auto* target = find(a[2], error);
         if (!target) return error;
-        if (auto off = offCanvas(*target); !off.empty()) return off;
+        if (auto off = offCanvas(view(), *target); !off.empty()) return off;
         to = screenOf(*target);
       } else {
         float x, y;
         toFloat(a[2], x);
         toFloat(a[3], y);
-        if (auto off = offCanvas({x, y}, "the point"); !off.empty()) return off;
+        if (auto off = offCanvas(view(), {x, y}, "the point"); !off.empty()) return off;
         to = game_.engine.camera().worldToScreen({x, y, 0});
       }
       engine::Vec2 from = screenOf(*o);

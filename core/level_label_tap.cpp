@@ -5,6 +5,7 @@
 #include "core/level_control.h"
 #include "engine/object.h"
 #include "engine/scene.h"
+#include "engine/screen_layout.h"
 #include "engine/widgets.h"
 
 namespace core {
@@ -39,7 +40,12 @@ void LevelLabelTap::onUpdate() {
   shown->size = tap->size;
   shown->transform.rotation = tap->transform.rotation;
   shown->transform.scale = tap->transform.scale;
-  shown->setWorldPosition(tap->worldPosition());
+  // The panel's child is placed on the label as the reference canvas has it; the drawing goes
+  // where the screen layout takes the label, whether or not the child is anchored with it.
+  engine::Vec2 label = engine::layoutOffset(object()), own = engine::layoutOffset(*tap);
+  engine::Vec2 moved{label.x - own.x, label.y - own.y};
+  engine::Vec3 at = tap->worldPosition();
+  shown->setWorldPosition({at.x + moved.x, at.y + moved.y, at.z});
   shown->setShown(true);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "engine/save_scheduler.h"
 #include "engine/scene_loader.h"
+#include "engine/screen_layout.h"
 
 namespace engine {
 
@@ -44,6 +45,8 @@ void Engine::replaceScene(std::unique_ptr<Scene> next) {
   }
   ui_.sceneChanged();
   scene_ = std::move(next);
+  // Laid out before the systems see it, so physics bodies start where the objects are drawn.
+  layOutScreen(*scene_, camera_);
   for (auto& s : systems_) s->sceneLoaded(*scene_);
 }
 
@@ -61,6 +64,14 @@ void Engine::setWindowSize(int width, int height) {
   if (width == camera_.windowWidth() && height == camera_.windowHeight()) return;
   camera_.setWindowSize(width, height);
   sizeChanged_ = true;
+  if (scene_) layOutScreen(*scene_, camera_);
+}
+
+void Engine::setSafeInsets(SafeInsets insets) {
+  if (insets == camera_.safeInsets()) return;
+  camera_.setSafeInsets(insets);
+  sizeChanged_ = true;
+  if (scene_) layOutScreen(*scene_, camera_);
 }
 
 void Engine::addSystem(std::unique_ptr<SceneSystem> system) {
@@ -91,7 +102,10 @@ void Engine::step(float dt) {
     sizeChanged_ = false;
     scene.forEachActiveComponent([](Component& c) { c.onRectSizeChanged(); });
   }
-  ui_.processInput(*this, scene);
+  if (asksToTurnUpright())
+    ui_.cancelPresses();  // a press held while the phone turned has no release to come
+  else
+    ui_.processInput(*this, scene);
   ui_.runDrag(scene);
   scene.runUpdates();
   for (auto& s : systems_) s->step(scene, dt);

@@ -63,8 +63,16 @@ class Engine {
   // Whether the application has focus, as the backend last reported it (true at start). A
   // component that starts after the focus event went out reads the state here.
   bool hasFocus() const { return focused_; }
-  // The backend calls this when the window's size in pixels changes.
+  // The backend calls these when the window's size in pixels, or the insets of its safe area,
+  // change; the scene is laid out again at once (engine/screen_layout.h).
   void setWindowSize(int width, int height);
+  void setSafeInsets(SafeInsets insets);
+  // Whether the screen is a phone's or a tablet's, which the player can turn: held sideways,
+  // the game asks to be turned upright and takes no input until it is.
+  void setHandheld(bool handheld) { handheld_ = handheld; }
+  bool asksToTurnUpright() const {
+    return handheld_ && camera_.windowWidth() > camera_.windowHeight();
+  }
 
   Scene* scene() const { return scene_.get(); }
   Store& store() const { return store_; }
@@ -114,6 +122,7 @@ class Engine {
   std::optional<bool> pendingFocus_ = true;
   bool focused_ = true;
   bool sizeChanged_ = false;
+  bool handheld_ = false;
   float dt_ = 0;
   double elapsed_ = 0;
   long frame_ = 0;

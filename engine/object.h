@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anchoring.h"
 #include "engine/audio_source.h"
 #include "engine/collider.h"
 #include "engine/handle.h"
@@ -52,6 +53,8 @@ class Object {
   Vec3 worldPosition() const;
   void setWorldPosition(Vec3 p);
   Vec2 worldScale() const;
+  // Anchors and stretching, applied by the screen layout.
+  Anchoring anchoring;
 
   Object* parent() const { return parent_; }
   const std::vector<std::unique_ptr<Object>>& children() const { return children_; }

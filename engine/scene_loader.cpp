@@ -388,12 +388,14 @@ class Loader : public RefResolver {
       Components,
       Children,
       Words,
-      Notes
+      Notes,
+      AnchorKey,
+      Stretch
     };
-    static constexpr std::array<std::string_view, 18> kKeys{
-        "name",  "tag",         "shown",      "position", "rotation", "scale",
-        "size",  "image",       "text",       "button",   "input",    "collider",
-        "music", "musicVolume", "components", "children", "words",    "notes"};
+    static constexpr std::array<std::string_view, 20> kKeys{
+        "name",       "tag",      "shown",  "position", "rotation", "scale",  "size",
+        "image",      "text",     "button", "input",    "collider", "music",  "musicVolume",
+        "components", "children", "words",  "notes",    "anchor",   "stretch"};
     const auto f = keysOf(j, w, kKeys);
     if (!f[Name]) w.fail("missing \"name\"");
     std::string name = takeText(*f[Name], w.at("name"));
@@ -424,6 +426,8 @@ class Loader : public RefResolver {
     if (auto* v = f[ColliderKey]) o->collider = collider(*v, w.at("collider"));
     if (auto* v = f[Music]) o->setMusic(takeText(*v, w.at("music")));
     if (auto* v = f[MusicVolume]) o->musicVolume = number(*v, w.at("musicVolume"));
+    if (auto* v = f[AnchorKey]) o->anchoring.anchor = anchor(*v, w.at("anchor"));
+    if (auto* v = f[Stretch]) o->anchoring.stretch = boolean(*v, w.at("stretch"));
     if (auto* v = f[Components]) components(*v, w.at("components"), *o);
     Object* self = o.get();
     (void)parent;
@@ -562,6 +566,15 @@ class Loader : public RefResolver {
     if (auto* v = f[OutlineWidth]) im.outlineWidth = number(*v, w.at("outlineWidth"));
     if (auto* v = f[BlocksPointer]) im.blocksPointer = boolean(*v, w.at("blocksPointer"));
     return im;
+  }
+
+  template <SceneTree J>
+  Anchor anchor(J& j, const Where& w) {
+    std::string a = text(j, w);
+    if (a == "top") return Anchor::Top;
+    if (a == "bottom") return Anchor::Bottom;
+    if (a == "none") return Anchor::None;
+    w.fail("expected \"top\", \"bottom\" or \"none\"");
   }
 
   template <SceneTree J>

@@ -117,6 +117,18 @@ void UiRouter::pointerUp(Scene& scene, Finger finger, Vec2 p) {
     invokeAll(std::vector<Binding>(pressed->button->click));
 }
 
+void UiRouter::cancelPresses() {
+  std::vector<ObjectRef> pressed;
+  for (const auto& [finger, touch] : touches_) pressed.push_back(touch.pressed);
+  touches_.clear();
+  for (const auto& ref : pressed) {
+    Object* o = ref.get();
+    if (!o || !o->button || !o->button->interactable) continue;
+    auto up = o->button->up;
+    invokeAll(up);
+  }
+}
+
 void UiRouter::editField(Engine& engine) {
   Object* field = focused_.get();
   if (!field || !field->input || !field->shownInScene()) return;

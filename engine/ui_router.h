@@ -29,6 +29,9 @@ class UiRouter {
   void processInput(Engine& engine, Scene& scene);
   void runDrag(Scene& scene);
   void sceneChanged();
+  // Lets go of every held press as a release that clicks nothing: the release bindings run (a
+  // hold control stops), no click does, and drags end.
+  void cancelPresses();
 
   Object* focusedField() const { return focused_.get(); }
   void focus(Object* field) { focused_ = ObjectRef(field); }

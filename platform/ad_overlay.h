@@ -7,7 +7,8 @@
 //
 // Coordinates ("SDK screen coordinates"): density-independent units of a density-2 portrait
 // screen, origin at its top-left corner, y pointing down, as a phone's ad SDK counts them; the
-// 720 x 1280 canvas is 360 x 640 of them.
+// 720 x 1280 canvas is 360 x 640 of them, and a taller phone's screen is taller: the engine
+// tells the overlay the screen it is on (setScreen).
 //
 // Threading: every call on the frame-loop thread.
 
@@ -19,7 +20,7 @@
 namespace platform {
 
 inline constexpr float kAdScreenDensity = 2;  // canvas units per SDK screen unit
-inline constexpr float kAdScreenWidth = 360;
+inline constexpr float kAdScreenWidth = 360;  // a 9:16 screen
 inline constexpr float kAdScreenHeight = 640;
 
 struct AdRect {
@@ -28,6 +29,13 @@ struct AdRect {
     return px >= x && px <= x + width && py >= y && py <= y + height;
   }
   friend bool operator==(const AdRect&, const AdRect&) = default;
+};
+
+// The screen as the SDK sees it: its size, and the part clear of notches.
+struct AdScreen {
+  float width = kAdScreenWidth, height = kAdScreenHeight;
+  AdRect safe{0, 0, kAdScreenWidth, kAdScreenHeight};
+  friend bool operator==(const AdScreen&, const AdScreen&) = default;
 };
 
 // A shown interstitial or video, as the backend draws it.
@@ -52,6 +60,9 @@ struct BannerStrip {
 class AdOverlay {
  public:
   virtual ~AdOverlay() = default;
+
+  // The screen the ads are shown on; shown banners are placed again on a new one.
+  virtual void setScreen(const AdScreen& screen) = 0;
 
   // Once per frame, after the frame's steps: what is on screen moves on (a video plays, a card
   // comes to take input) and the SDK's queued callbacks are delivered.

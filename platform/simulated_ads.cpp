@@ -22,9 +22,14 @@ float bannerHeight(BannerSize size) {
   return 50;
 }
 
-// The two strip sizes span the screen's width; the rectangle is 300 wide.
+// The two strip sizes span a 9:16 screen's width; the rectangle is 300 wide.
 float bannerWidth(BannerSize size) {
   return size == BannerSize::Rectangle250 ? 300 : kAdScreenWidth;
+}
+
+// Kept off the edges where it fits; where it cannot, from the low edge.
+float within(float v, float low, float room, float size) {
+  return std::max(low, std::min(v, low + room - size));
 }
 
 }  // namespace
@@ -119,14 +124,32 @@ bool SimulatedAds::show(AdHandle handle) {
   return true;
 }
 
-bool SimulatedAds::placeBanner(AdHandle handle, float x, float y) {
+void SimulatedAds::setScreen(const AdScreen& screen) {
+  if (screen == screen_) return;
+  screen_ = screen;
+  for (auto& [id, ad] : ads_)
+    if (ad.kind == AdKind::Banner && ad.state == State::Showing) place(ad);
+}
+
+void SimulatedAds::place(Ad& ad) const {
+  float w = bannerWidth(ad.size), h = bannerHeight(ad.size);
+  const AdRect& safe = screen_.safe;
+  float x = ad.askedX, y = ad.askedY;
+  if (ad.spot != Ad::Spot::At) x = safe.x + (safe.width - w) / 2;
+  if (ad.spot == Ad::Spot::Top) y = safe.y;
+  if (ad.spot == Ad::Spot::Bottom) y = safe.y + safe.height - h;
+  // As a phone's SDK does: a banner never hangs off the screen, nor under its notch.
+  ad.place = {within(x, safe.x, safe.width, w), within(y, safe.y, safe.height, h), w, h};
+}
+
+bool SimulatedAds::placeBanner(AdHandle handle, Ad::Spot spot, float x, float y) {
   auto* ad = find(handle);
   if (!ad || ad->kind != AdKind::Banner) return false;
   if (ad->state != State::Loaded && ad->state != State::Showing) return false;
-  float w = bannerWidth(ad->size), h = bannerHeight(ad->size);
-  // As a phone's SDK does: a banner never hangs off the screen.
-  ad->place = {std::clamp(x, 0.0f, kAdScreenWidth - w), std::clamp(y, 0.0f, kAdScreenHeight - h), w,
-               h};
+  ad->spot = spot;
+  ad->askedX = x;
+  ad->askedY = y;
+  place(*ad);
   if (ad->state == State::Loaded) {
     ad->state = State::Showing;
     ad->shownAt = ++showCounter_;
@@ -140,17 +163,15 @@ bool SimulatedAds::placeBanner(AdHandle handle, float x, float y) {
 }
 
 bool SimulatedAds::showBannerAtTop(AdHandle ad) {
-  return placeBanner(ad, 0, 0);
+  return placeBanner(ad, Ad::Spot::Top, 0, 0);
 }
 
-bool SimulatedAds::showBannerAtBottom(AdHandle handle) {
-  const auto* ad = find(handle);
-  float h = ad ? bannerHeight(ad->size) : 0;
-  return placeBanner(handle, 0, kAdScreenHeight - h);
+bool SimulatedAds::showBannerAtBottom(AdHandle ad) {
+  return placeBanner(ad, Ad::Spot::Bottom, 0, 0);
 }
 
 bool SimulatedAds::showBannerAt(AdHandle ad, float x, float y) {
-  return placeBanner(ad, x, y);
+  return placeBanner(ad, Ad::Spot::At, x, y);
 }
 
 void SimulatedAds::dispose(AdHandle handle) {
@@ -244,9 +265,10 @@ AdCard SimulatedAds::cardOf(AdHandle handle, const Ad& ad) const {
   card.ad = handle;
   card.kind = ad.kind;
   card.placementId = ad.placementId;
-  card.rect = {0, 0, kAdScreenWidth, kAdScreenHeight};
-  card.closeButton = {kAdScreenWidth - kCloseMargin - kCloseSize, kCloseMargin, kCloseSize,
-                      kCloseSize};
+  card.rect = {0, 0, screen_.width, screen_.height};
+  const AdRect& safe = screen_.safe;
+  card.closeButton = {safe.x + safe.width - kCloseMargin - kCloseSize, safe.y + kCloseMargin,
+                      kCloseSize, kCloseSize};
   card.takesInput = ad.shownSeconds >= kCardInputDelay;
   card.closable = card.takesInput;
   if (ad.kind == AdKind::RewardedVideo) {

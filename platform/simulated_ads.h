@@ -17,8 +17,11 @@
 // (ads/ad_network.h installs it in an engine). A callback is dropped when its ad has been
 // disposed or the object the ad was registered with is gone.
 //
-// Places are in SDK screen coordinates (ad_overlay.h). A banner is always kept wholly on
-// screen: a place that would put part of it off an edge is moved in to that edge.
+// Places are in SDK screen coordinates (ad_overlay.h), on the screen setScreen gives. A banner
+// is always kept wholly on the screen's safe area (clear of a notch or a home indicator): a
+// place that would put part of it off an edge is moved in to that edge. Banners shown at the
+// top or the bottom are centred across and stay at that edge when the screen changes, as a
+// phone's SDK keeps them.
 
 #include <cstddef>
 #include <cstdint>
@@ -57,6 +60,10 @@ class SimulatedAds : public AdSdk, public AdOverlay {
   // New behaviour from now on; the fill sequence starts again from the seed.
   void configure(SimulatedAdsConfig config);
   const SimulatedAdsConfig& config() const { return config_; }
+
+  // The screen the ads are shown on; shown banners are placed again on a new one.
+  void setScreen(const AdScreen& screen) override;
+  const AdScreen& screen() const { return screen_; }
 
   void initialize() override { initialized_ = true; }
   AdHandle createInterstitial(const std::string& placementId) override;
@@ -124,6 +131,8 @@ class SimulatedAds : public AdSdk, public AdOverlay {
     bool rewardDecided = false;
     bool impressionLogged = false;
     AdRect place;  // banners: where the strip stands once shown
+    enum class Spot { At, Top, Bottom } spot = Spot::At;  // how it was asked to stand there
+    float askedX = 0, askedY = 0;                         // with Spot::At
     std::uint64_t shownAt = 0;
   };
   struct Pending {
@@ -144,13 +153,15 @@ class SimulatedAds : public AdSdk, public AdOverlay {
   bool fills();
   void queue(AdHandle ad, Event event, std::string error = {});
   void deliver(const Pending& p);
-  bool placeBanner(AdHandle ad, float x, float y);
+  bool placeBanner(AdHandle ad, Ad::Spot spot, float x, float y);
+  void place(Ad& ad) const;
   AdCard cardOf(AdHandle handle, const Ad& ad) const;
   const Ad* topCard(AdHandle* handle) const;
   template <class Pick, class Put>
   std::size_t inShownOrder(Pick pick, Put put) const;
 
   SimulatedAdsConfig config_;
+  AdScreen screen_;
   std::mt19937 rng_;
   bool initialized_ = false;
   std::map<std::uint64_t, Ad> ads_;

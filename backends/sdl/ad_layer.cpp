@@ -28,12 +28,15 @@ std::uint32_t packedColor(unsigned hex) {
 
 void SceneRenderer::addAds(const AdOverlay& ads, const engine::Camera& cam) {
   const float s = cam.scale();
-  const float top = outputHeight_ - cam.canvasOrigin().y - engine::kCanvasHeight * s;
-  // A rectangle in SDK screen coordinates (density-2 units from the top-left corner, y down).
+  // A rectangle in SDK screen coordinates (density-2 units from the top-left corner of the
+  // camera's column, y down).
+  const engine::CanvasRect column = cam.column();
+  const engine::Vec2 corner = cam.worldToScreen({column.left, column.top, 0});
+  const float left = corner.x, top = outputHeight_ - corner.y;
   const float u = s * kAdScreenDensity;
   auto place = [&](const AdRect& r) {
     Placement p;
-    p.centre = {cam.canvasOrigin().x + (r.x + r.width / 2) * u, top + (r.y + r.height / 2) * u};
+    p.centre = {left + (r.x + r.width / 2) * u, top + (r.y + r.height / 2) * u};
     p.width = r.width * u;
     p.height = r.height * u;
     return p;

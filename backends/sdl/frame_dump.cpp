@@ -83,6 +83,12 @@ std::string stateDump(engine::Engine& engine, const RenderStats& stats, const Fr
   const engine::Camera& cam = engine.camera();
   j["window"] = {{"width", cam.windowWidth()}, {"height", cam.windowHeight()}};
   j["canvas"] = {{"x", cam.canvasOrigin().x}, {"y", cam.canvasOrigin().y}, {"scale", cam.scale()}};
+  const engine::CanvasRect view = cam.view(), safe = cam.safeView();
+  j["view"] = {
+      {"left", view.left}, {"bottom", view.bottom}, {"right", view.right}, {"top", view.top}};
+  j["safeView"] = {
+      {"left", safe.left}, {"bottom", safe.bottom}, {"right", safe.right}, {"top", safe.top}};
+  j["asksToTurnUpright"] = engine.asksToTurnUpright();
   j["rendered"] = {{"texts", stats.textsRendered},      {"sprites", stats.spritesRendered},
                    {"prerendered", stats.prerendered},  {"objects", stats.objectsDrawn},
                    {"textsCached", stats.textsCached},  {"items", stats.itemsDrawn},
@@ -118,8 +124,9 @@ std::string stateDump(engine::Engine& engine, const RenderStats& stats, const Fr
     for (const AdCard& c : ads->cards()) {
       // The close button's centre as a canvas point, where a test clicks it.
       const AdRect& b = c.closeButton;
-      float cx = (b.x + b.width / 2 - kAdScreenWidth / 2) * kAdScreenDensity;
-      float cy = (kAdScreenHeight / 2 - (b.y + b.height / 2)) * kAdScreenDensity;
+      const engine::CanvasRect column = cam.column();
+      float cx = column.left + (b.x + b.width / 2) * kAdScreenDensity;
+      float cy = column.top - (b.y + b.height / 2) * kAdScreenDensity;
       cards.push_back({{"kind", c.kind == AdKind::RewardedVideo ? "video" : "interstitial"},
                        {"takesInput", c.takesInput},
                        {"closable", c.closable},

@@ -80,14 +80,9 @@ bool SceneRenderer::prepare(engine::Engine& engine, engine::Vec2 shake,
   stats_.objectsDrawn = 0;
   next_.clear();
 
-  engine::Vec2 origin = camera.canvasOrigin();
-  float cw = engine::kCanvasWidth * scale_, ch = engine::kCanvasHeight * scale_;
-  // Rounded to whole pixels, so the scene's own background meets the bars with no seam.
-  int x0 = static_cast<int>(std::lround(origin.x)),
-      x1 = static_cast<int>(std::lround(origin.x + cw));
-  int y0 = static_cast<int>(std::lround(outputHeight_ - origin.y - ch));
-  int y1 = static_cast<int>(std::lround(outputHeight_ - origin.y));
-  next_.setFrame(camera.windowWidth(), outputHeight_, SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+  // The whole window shows canvas: the screen layout stretches the backdrops over it.
+  next_.setFrame(camera.windowWidth(), outputHeight_,
+                 SDL_Rect{0, 0, camera.windowWidth(), outputHeight_});
 
   if (engine::Scene* scene = engine.scene()) {
     fieldTexts_.clear();
@@ -104,8 +99,6 @@ bool SceneRenderer::prepare(engine::Engine& engine, engine::Vec2 shake,
 
 void SceneRenderer::drawPrepared() {
   const SDL_Rect canvas = next_.canvas();
-  const int ww = next_.outputWidth(), wh = next_.outputHeight();
-  const int x0 = canvas.x, x1 = canvas.x + canvas.w, y0 = canvas.y, y1 = canvas.y + canvas.h;
   SDL_RenderSetClipRect(renderer_, nullptr);
   const int cover = next_.lastCover();
   const int first = std::max(cover, 0);
@@ -142,15 +135,6 @@ void SceneRenderer::drawPrepared() {
     SDL_RenderClear(renderer_);
     area += clearedAreaShown(canvas);
   }
-  // The bars around the canvas. Opaque, they replace what is there: blending them would read
-  // every pixel first.
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  const SDL_Rect bars[4] = {
-      {0, 0, x0, wh}, {x1, 0, ww - x1, wh}, {x0, 0, x1 - x0, y0}, {x0, y1, x1 - x0, wh - y1}};
-  SDL_SetRenderDrawColor(renderer_, kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
-  for (const SDL_Rect& bar : bars)
-    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
-
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderSetClipRect(renderer_, &canvas);
   const int clipped = next_.clippedCount();

@@ -1,6 +1,6 @@
 #pragma once
 // Draws what the engine holds: the current scene, in scene order (which is drawing order, so
-// later objects cover earlier ones), letterboxed into the output by the engine's camera. Per
+// later objects cover earlier ones), over the whole output as the engine's camera maps it. Per
 // object, bottom to top: its shape (fill and outline, rounded corners), its emoji sprite, its
 // text; an input field's text object also shows the placeholder and, while focused, the caret.
 //
@@ -60,8 +60,7 @@ struct RenderStats {
   double overdraw = 0;
 };
 
-// The colours around and behind the scene.
-inline constexpr SDL_Color kBarColor{27, 29, 36, 255};
+// The colour behind the scene, where no backdrop covers the window.
 inline constexpr SDL_Color kCanvasColor{246, 243, 238, 255};
 
 class SceneRenderer {
@@ -70,7 +69,7 @@ class SceneRenderer {
   // camera was last given (Engine::setWindowSize).
   SceneRenderer(SDL_Renderer* renderer, Fonts& fonts);
 
-  // Prepares one frame; `shake` moves the scene (not the bars) by that many pixels. The ad
+  // Prepares one frame; `shake` moves the scene by that many pixels. The ad
   // network's cards and banners, when given, are drawn over the scene; `pinned` marks a finger
   // the mouse has pinned down (window pixels, origin at the bottom left), so the player sees
   // what still holds, over everything. Returns whether the frame differs from the one last

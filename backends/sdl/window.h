@@ -1,7 +1,7 @@
 #pragma once
 // The game's window and its renderer: resizable, portrait by default, drawn at the full pixel
-// resolution of high-DPI screens. The engine's camera letterboxes the canvas into whatever size
-// the window has; the window only reports that size in drawable pixels.
+// resolution of high-DPI screens. The engine's camera fits the canvas to whatever size the
+// window has, and the scene fills it; the window only reports that size in drawable pixels.
 
 #include <SDL2/SDL.h>
 

@@ -12,7 +12,7 @@ namespace ads_test {
 // Presses and releases at a point in the SDK's screen coordinates: down on one frame, up on
 // the next.
 inline void clickAdScreen(app::HeadlessGame& game, float x, float y) {
-  engine::Vec2 canvas = ads::adScreenToCanvas({x, y});
+  engine::Vec2 canvas = ads::adScreenToCanvas(game.engine.camera(), {x, y});
   engine::Vec2 p = game.engine.camera().worldToScreen({canvas.x, canvas.y, 0});
   game.engine.input().pointerDown(p);
   game.run(1);

@@ -85,8 +85,8 @@ TEST_F(BannerTest, OnTheCanvasTheLoadedBannerFillsTheBottomStripAndTheCustomPlac
   enableAndLoad();
   auto corners = [&] {
     AdRect r = strip();
-    return std::pair{ads::adScreenToCanvas({r.x, r.y}),
-                     ads::adScreenToCanvas({r.x + r.width, r.y + r.height})};
+    return std::pair{ads::adScreenToCanvas(game.engine.camera(), {r.x, r.y}),
+                     ads::adScreenToCanvas(game.engine.camera(), {r.x + r.width, r.y + r.height})};
   };
   auto [topLeft, bottomRight] = corners();
   EXPECT_EQ(topLeft.x, -360);
@@ -126,6 +126,38 @@ TEST_F(BannerTest, TurningTheScreenAppliesTheHeldPositionOnce) {
   EXPECT_EQ(strip(), kCustom) << "the new orientation was recorded";
   turn(platform::Orientation::Portrait, 720, 1280);
   EXPECT_EQ(strip(), kCustom);
+}
+
+// 390 x 844 points, 47 over the notch and 34 under the home indicator: the SDK's screen is the
+// phone's (360 x 779 units), its safe area 360 x 721 from 26 down.
+TEST_F(BannerTest, OnANotchedPhoneTheStripsKeepToTheSafeAreaAndFollowAChangeOfScreen) {
+  game.engine.setWindowSize(390, 844);
+  game.engine.setSafeInsets({0, 47, 0, 34});
+  enableAndLoad();
+  const platform::AdScreen& screen = game.ads.screen();
+  EXPECT_NEAR(screen.width, 360, 0.01);
+  EXPECT_NEAR(screen.height, 844 / (390 / 360.0f), 0.05);
+  EXPECT_NEAR(screen.safe.y, 47 / (390 / 360.0f), 0.05);
+  const float bottom = screen.safe.y + screen.safe.height;
+  EXPECT_NEAR(bottom, (844 - 34) / (390 / 360.0f), 0.05);
+  auto y = [&] { return strip().y; };
+  EXPECT_FLOAT_EQ(y(), bottom - 50) << "840 down is below the safe area: moved up onto its edge";
+  banner().ChangePosition();
+  EXPECT_FLOAT_EQ(y(), 400) << "custom: as asked, inside the safe area";
+  banner().ChangePosition();
+  EXPECT_FLOAT_EQ(y(), screen.safe.y) << "top: under the notch, not behind it";
+  banner().ChangePosition();
+  EXPECT_FLOAT_EQ(y(), bottom - 50) << "bottom: over the home indicator";
+  // A taller screen, the banner still shown at the bottom: it stays on the bottom edge.
+  game.engine.setSafeInsets({});
+  game.engine.setWindowSize(390, 900);
+  game.run(1);
+  EXPECT_NEAR(strip().y + strip().height, 900 / (390 / 360.0f), 0.05);
+  EXPECT_EQ(strip().x, 0);
+  // A landscape window: the phone's column in its middle, the strip across it.
+  game.engine.setWindowSize(1280, 720);
+  game.run(1);
+  EXPECT_EQ(strip(), kBottom);
 }
 
 TEST_F(BannerTest, SizeChangeBeforeTheLoadShowsNothing) {

@@ -87,7 +87,8 @@ class Walkthrough : public ::testing::Test {
     int closed = 0;
     for (const auto& card : game.ads.cards()) {
       const auto& b = card.closeButton;
-      engine::Vec2 canvas = ads::adScreenToCanvas({b.x + b.width / 2, b.y + b.height / 2});
+      engine::Vec2 canvas =
+          ads::adScreenToCanvas(game.engine.camera(), {b.x + b.width / 2, b.y + b.height / 2});
       engine::Vec2 screen = game.engine.camera().worldToScreen({canvas.x, canvas.y, 0});
       game.engine.input().pointerDown(screen);
       game.run(1);

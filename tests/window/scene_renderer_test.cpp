@@ -267,12 +267,18 @@ TEST_F(SceneRendererTest, TheColourThatCoversTheCanvasIsClearedToAndNothingOlder
   EXPECT_TRUE(sdl::operator==(pixel(100, 100), back));
   EXPECT_EQ(pixel(0, 640).r, 0) << "its outline";
 
-  // A window of another shape: bars beside the canvas, over the clear.
+  // A window of another shape shows canvas beside the reference: the clear's colour where no
+  // backdrop reaches, never a bar, and the backdrop where it is stretched over the window.
   b.image->outlineWidth = 0;
   game_.engine.setWindowSize(720, 1000);
   EXPECT_EQ(redrawn(1000), 0);
-  EXPECT_TRUE(sdl::operator==(pixel(5, 500), sdl::kBarColor));
+  EXPECT_TRUE(sdl::operator==(pixel(5, 500), sdl::kCanvasColor));
   EXPECT_TRUE(sdl::operator==(pixel(360, 5), back));
+  b.anchoring.stretch = true;
+  game_.engine.setWindowSize(720, 1001);
+  EXPECT_EQ(redrawn(1001), 0);
+  EXPECT_TRUE(sdl::operator==(pixel(5, 500), back));
+  EXPECT_TRUE(sdl::operator==(pixel(715, 995), back));
 }
 
 TEST_F(SceneRendererTest, ASeeThroughLayerOverAnEqualShapeIsTakenIntoItsColours) {
