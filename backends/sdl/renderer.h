@@ -70,7 +70,8 @@ class SceneRenderer {
   SceneRenderer(SDL_Renderer* renderer, Fonts& fonts);
 
   // Prepares one frame; `shake` moves the scene by that many pixels. The ad
-  // network's cards and banners, when given, are drawn over the scene; `pinned` marks a finger
+  // network's cards and banners, when given, are drawn over the scene, and the notice that asks
+  // for a sideways phone to be turned upright over them; `pinned` marks a finger
   // the mouse has pinned down (window pixels, origin at the bottom left), so the player sees
   // what still holds, over everything. Returns whether the frame differs from the one last
   // drawn (always true before the first). Draws nothing. Call between engine steps.
@@ -106,6 +107,8 @@ class SceneRenderer {
   void addPinnedFinger(engine::Vec2 screen);
   // The ad layer (ad_layer.cpp): cards and banners in the SDK's screen coordinates.
   void addAds(const platform::AdOverlay& ads, const engine::Camera& camera);
+  // Over everything on a handheld screen held sideways (turn_notice.cpp).
+  void addTurnNotice(const engine::Camera& camera);
 
   // How an item of the prepared frame is drawn.
   struct Planned {

@@ -15,6 +15,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -279,6 +280,37 @@ TEST_F(SceneRendererTest, TheColourThatCoversTheCanvasIsClearedToAndNothingOlder
   EXPECT_EQ(redrawn(1001), 0);
   EXPECT_TRUE(sdl::operator==(pixel(5, 500), back));
   EXPECT_TRUE(sdl::operator==(pixel(715, 995), back));
+}
+
+TEST_F(SceneRendererTest, AHandheldScreenHeldSidewaysShowsTheTurnNoticeOverTheGame) {
+  // A landscape output.
+  scene_.reset();
+  SDL_DestroyRenderer(renderer_);
+  SDL_FreeSurface(target_);
+  target_ = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_TRUE(target_);
+  renderer_ = SDL_CreateSoftwareRenderer(target_);
+  ASSERT_TRUE(renderer_);
+  scene_ = std::make_unique<sdl::SceneRenderer>(renderer_, *fonts_);
+  game_.engine.setHandheld(true);
+  game_.engine.setWindowSize(1280, 720);
+  drawn();
+  // The shade over the backdrop, dark all across: at the corners and between the phone and the
+  // words.
+  for (auto [x, y] : {std::pair{4, 4}, std::pair{1275, 715}, std::pair{200, 360}}) {
+    SDL_Color c = pixel(x, y);
+    EXPECT_LT(std::max({c.r, c.g, c.b}), 100) << x << ", " << y;
+  }
+  // The words, white, somewhere in their row under the phone.
+  int white = 0;
+  for (int y = 470; y < 560; ++y)
+    for (int x = 0; x < 1280; ++x)
+      if (SDL_Color c = pixel(x, y); c.r > 240 && c.g > 240 && c.b > 240) ++white;
+  EXPECT_GT(white, 500) << "no words drawn";
+  // Upright (a portrait output in its corner), the notice is gone and the scene shows.
+  game_.engine.setWindowSize(700, 720);
+  drawn();
+  EXPECT_TRUE(sdl::operator==(pixel(350, 360), (SDL_Color{0xbd, 0xe0, 0xfe, 255})));
 }
 
 TEST_F(SceneRendererTest, ASeeThroughLayerOverAnEqualShapeIsTakenIntoItsColours) {
