@@ -37,6 +37,21 @@ class JsonBounds {
   std::uint32_t& written_;
 };
 
+// The parser's message without the text it last read ("; last read: '...'"), which can be any
+// bytes of the file, a line of a file that was never JSON: the place (line and column) says
+// where to look without echoing what is there.
+inline std::string withoutBytesRead(std::string message) {
+  const std::string_view head = "; last read: '";
+  auto start = message.find(head);
+  if (start == std::string::npos) return message;
+  auto end = message.rfind("'; expected ");
+  if (end == std::string::npos || end < start + head.size() - 1)
+    end = message.size();
+  else
+    end += 1;
+  return message.erase(start, end - start);
+}
+
 // Runs the parser (comments allowed) over `text` into `sax`; returns what is wrong, after
 // `label`, or nothing.
 template <class Sax>
@@ -50,7 +65,7 @@ std::optional<std::string> parseWithBounds(std::string_view text, int maxDepth,
     return label + ": JSON nested deeper than " + std::to_string(maxDepth) + " levels";
   } catch (const Json::exception& e) {
     // Parse errors, and numbers too large for a double (out_of_range).
-    return label + ": malformed JSON: " + e.what();
+    return label + ": malformed JSON: " + withoutBytesRead(e.what());
   }
   return std::nullopt;
 }

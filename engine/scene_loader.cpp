@@ -322,7 +322,8 @@ class Loader : public RefResolver {
                                    (parsed.contains("templates") || parsed.contains("import")));
     if (plain) return use(parsed);
     // A file none of whose keys makes an instance, a repeat or a parameter is not walked.
-    ExpandedFile file = expandTemplates(parsed.toJson(), label, dir, &imported_, written != 0);
+    ExpandedFile file =
+        expandTemplates(parsed.toJson(), label, dir, &imported_, written != 0, baseDir_);
     if (!file.error.empty()) throw LoadFault{file.error};
     Json tree = std::move(file.tree);
     if (!file.origins.empty())

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -13,10 +15,15 @@ namespace engine {
 namespace templates {
 namespace {
 
-// Bounds that only a mistake reaches: a repeat of a million, a template nesting itself
-// through a spliced name.
+// Bounds that only a mistake or a hostile file reaches: a repeat of a million, templates used
+// inside each other so deep or so often that a few lines make millions of objects, a string
+// doubled at every level. The game's own scenes stay far below each (the home scene, the largest,
+// makes about 6,600 values and 45 KB of text), and a file past one fails in a line instead of
+// eating the machine's memory.
 constexpr long long kMaxRepeat = 10000;
-constexpr std::size_t kMaxDepth = 64;
+constexpr std::size_t kMaxDepth = 16;
+constexpr std::size_t kMaxValuesMade = 100000;
+constexpr std::size_t kMaxBytesMade = 4 * 1024 * 1024;
 
 // Marks the objects an instance made with where they came from, until stripOrigins takes the
 // marks off and keeps them by the objects' pointers in the expanded tree. No written key can
@@ -70,6 +77,10 @@ Json number(double d) {
 
 long long integer(const Json& j, const Place& at) {
   if (!j.is_number_integer()) fail(at, "expected a whole number");
+  if (j.is_number_unsigned() &&
+      j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<long long>::max()))
+    fail(at, "expected a whole number of at most " +
+                 std::to_string(std::numeric_limits<long long>::max()));
   return j.get<long long>();
 }
 
@@ -158,19 +169,30 @@ class Expander {
 
   // The value `node` written at `at` stands for; `scope` is null outside templates and repeats.
   Json value(const Json& node, const Place& at, const Scope* scope) {
-    if (node.is_string()) return scope ? splice(node.get<std::string>(), at, scope) : node;
+    if (node.is_string()) {
+      if (!scope) return node;
+      Json made = splice(node.get<std::string>(), at, scope);
+      spend(1, made.get_ref<const std::string&>().size(), at);
+      return made;
+    }
     if (node.is_array()) {
       Json out = Json::array();
       for (std::size_t i = 0; i < node.size(); ++i) {
-        if (standsForItself(node[i], scope))
+        if (standsForItself(node[i], scope)) {
+          spend(1, 0, at);
           out.push_back(node[i]);
-        else
+        } else {
           appendTo(out, node[i], at.at(i), scope);
+        }
       }
       return out;
     }
     if (!node.is_object()) return node;
-    if (isParamRef(node)) return lookup(paramName(node, at), at, scope);
+    if (isParamRef(node)) {
+      const Json& v = lookup(paramName(node, at), at, scope);
+      spendOn(v, at);
+      return v;
+    }
     if (scope && node.size() == 1 && node.contains("sum")) return sum(node["sum"], at, scope);
     if (node.contains("repeat"))
       fail(at, "a repeat makes a list of things, so it belongs in a list");
@@ -182,12 +204,47 @@ class Expander {
       return std::move(made[0]);
     }
     Json out = Json::object();
-    for (auto& [key, v] : node.items())
-      out[key] = key == "notes" || standsForItself(v, scope) ? v : value(v, at.at(key), scope);
+    for (auto& [key, v] : node.items()) {
+      spend(0, key.size(), at);
+      if (key == "notes" || standsForItself(v, scope)) {
+        spendOn(v, at);
+        out[key] = v;
+      } else {
+        out[key] = value(v, at.at(key), scope);
+      }
+    }
     return out;
   }
 
+  // Shares `made` among the files of one load, so that the bound holds for the whole scene.
+  void countMadeIn(TemplateOutput& made) { made_ = &made; }
+
  private:
+  // Counts what is about to be made, and stops the expansion once it passes a bound.
+  void spend(std::size_t values, std::size_t bytes, const Place& at) {
+    made_->values += values;
+    made_->bytes += bytes;
+    if (made_->values > kMaxValuesMade)
+      fail(at, "the templates make more than " + std::to_string(kMaxValuesMade) +
+                   " values (objects, fields and list items), the most a scene may have");
+    if (made_->bytes > kMaxBytesMade)
+      fail(at, "the templates make more than " + std::to_string(kMaxBytesMade) +
+                   " bytes of text, the most a scene may have");
+  }
+
+  // A value copied as it stands counts for all it holds.
+  void spendOn(const Json& v, const Place& at) {
+    if (v.is_string()) return spend(1, v.get_ref<const std::string&>().size(), at);
+    spend(1, 0, at);
+    if (v.is_object())
+      for (auto& [key, e] : v.items()) {
+        spend(0, key.size(), at);
+        spendOn(e, at);
+      }
+    else if (v.is_array())
+      for (const Json& e : v) spendOn(e, at);
+  }
+
   // One step down from a pair of pointers, cut back when the step's scope ends.
   class Nest {
    public:
@@ -308,12 +365,15 @@ class Expander {
     std::string name = nameJson.get<std::string>();
     const TemplateDef* def = lib_.find(name);
     if (!def) siteFail(at.at("use"), "unknown template \"" + name + "\"");
-    if (std::find(chain_.begin(), chain_.end(), name) != chain_.end() ||
-        chain_.size() >= kMaxDepth) {
-      std::string path;
-      for (auto& c : chain_) path += c + " → ";
+    std::string path;
+    for (auto& c : chain_) path += c + " → ";
+    if (std::find(chain_.begin(), chain_.end(), name) != chain_.end())
       siteFail(at.at("use"), "template \"" + name + "\" uses itself (" + path + name + ")");
-    }
+    if (chain_.size() >= kMaxDepth)
+      siteFail(at.at("use"), "template \"" + name + "\" is used " +
+                                 std::to_string(chain_.size() + 1) + " deep, past the " +
+                                 std::to_string(kMaxDepth) + " templates may nest (" + path + name +
+                                 ")");
 
     Json args = Json::object();
     if (node.contains("with")) {
@@ -472,9 +532,13 @@ class Expander {
     long long from = integer(over["from"], vp.at("from")), to = integer(over["to"], vp.at("to"));
     long long step = over.contains("step") ? integer(over["step"], vp.at("step")) : 1;
     if (step == 0) fail(vp.at("step"), "a step cannot be 0");
-    if ((to - from) / step + 1 > kMaxRepeat)
+    // In 128 bits, so that no range of 64-bit ends can overflow on the way to its count.
+    const __int128 span = static_cast<__int128>(to) - from;
+    const __int128 count = (step > 0) == (span >= 0) ? span / step + 1 : 0;
+    if (count > kMaxRepeat)
       fail(vp, "a repeat makes at most " + std::to_string(kMaxRepeat) + " things");
-    for (long long n = from; step > 0 ? n <= to : n >= to; n += step) out.push_back({{var, n}});
+    for (__int128 i = 0; i < count; ++i)
+      out.push_back({{var, static_cast<long long>(from + i * step)}});
     return out;
   }
 
@@ -526,6 +590,7 @@ class Expander {
   std::vector<std::string> chain_;  // the templates being instanced, outermost first
   std::shared_ptr<const std::string> file_;
   std::vector<std::pair<std::string, std::string>>* origins_ = nullptr;
+  TemplateOutput* made_ = nullptr;
 };
 
 }  // namespace
@@ -533,16 +598,18 @@ class Expander {
 
 ExpandedFile expandTemplates(nlohmann::json file, const std::string& label,
                              const std::filesystem::path& dir, ImportedTemplateFiles* imported,
-                             bool walk) {
+                             bool walk, const std::filesystem::path& root) {
   using namespace templates;
   if (!file.is_object()) return {std::move(file), "", {}};  // the loader says what a file must be
   try {
     TemplateLibrary lib(imported);
-    lib.load(file, label, dir);
+    lib.load(file, label, dir, root.empty() ? dir : root);
     file.erase("templates");
     file.erase("import");
     ExpandedFile result{nullptr, "", {}};
     Expander expander(lib);
+    TemplateOutput own;
+    expander.countMadeIn(imported ? imported->made : own);
     expander.collectOriginsInto(std::make_shared<const std::string>(label), result.origins);
     std::string in, out;
     for (auto& [key, v] : file.items()) {

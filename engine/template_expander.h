@@ -44,6 +44,12 @@ struct ImportedTemplateFile {
   std::vector<std::shared_ptr<const templates::TemplateDef>> defs;
 };
 
+// What the templates of a load have made so far, counted against the bounds of an expansion.
+struct TemplateOutput {
+  std::size_t values = 0;  // objects, fields and list items
+  std::size_t bytes = 0;   // text: strings and keys
+};
+
 // Imported template files by canonical path. A scene load shares one among all its files, so
 // the file every level imports is read, parsed and checked once a load, not once a level.
 struct ImportedTemplateFiles {
@@ -51,15 +57,20 @@ struct ImportedTemplateFiles {
   // The canonical path of each import path met (made normal), so that the files of a folder
   // that all import one file ask the file system for its canonical path once.
   std::map<std::string, std::string> canonical;
+  // All the load's files share the bounds on what templates make, so that a thousand includes
+  // cannot each make the most one file may.
+  TemplateOutput made;
 };
 
-// `label` names the file in messages; imports are looked up relative to `dir`, and read through
-// `imported` when one is given. The file is taken whole: what uses no template is moved into
+// `label` names the file in messages; imports are looked up relative to `dir`, must name files
+// inside `root` (the scenes folder; `dir` when empty), and are read through `imported` when one
+// is given. The file is taken whole: what uses no template is moved into
 // the expanded tree, not copied. `walk` false says the file holds no instance, repeat or
 // parameter reference (no key of it is one of templates::kTemplateKeys), so that it is not
 // walked for them.
 ExpandedFile expandTemplates(nlohmann::json file, const std::string& label,
                              const std::filesystem::path& dir,
-                             ImportedTemplateFiles* imported = nullptr, bool walk = true);
+                             ImportedTemplateFiles* imported = nullptr, bool walk = true,
+                             const std::filesystem::path& root = {});
 
 }  // namespace engine

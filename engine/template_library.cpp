@@ -21,6 +21,11 @@ ImportedTemplateFile readFile(const std::filesystem::path& path, const std::stri
   return file;
 }
 
+// A path relative to the scenes folder that names something inside it.
+bool within(const std::filesystem::path& relative) {
+  return !relative.empty() && relative != "." && *relative.begin() != "..";
+}
+
 }  // namespace
 
 bool TemplateDef::declares(const std::string& param) const {
@@ -28,7 +33,11 @@ bool TemplateDef::declares(const std::string& param) const {
 }
 
 void TemplateLibrary::load(const Json& file, const std::string& label,
-                           const std::filesystem::path& dir) {
+                           const std::filesystem::path& dir, const std::filesystem::path& root) {
+  root_ = root.lexically_normal();
+  std::error_code ec;
+  canonicalRoot_ = std::filesystem::weakly_canonical(root_, ec).string();
+  if (ec) canonicalRoot_ = root_.string();
   std::vector<std::string> importing;
   loadFile(file, Place::of(label), dir, importing);
   checkUses();
@@ -76,12 +85,19 @@ void TemplateLibrary::importFile(const Json& entry, const Place& at,
                                  const std::filesystem::path& dir,
                                  std::vector<std::string>& importing) {
   if (!entry.is_string()) fail(at, "expected a file name");
-  // ".." stays allowed: level files import "../templates.json" from their own folder.
-  if (std::filesystem::path(entry.get<std::string>()).is_absolute())
-    fail(at, "import \"" + entry.get<std::string>() +
-                 "\" is an absolute path; name a file under the scenes folder");
-  std::filesystem::path path = (dir / entry.get<std::string>()).lexically_normal();
+  const std::string& name = entry.get_ref<const std::string&>();
+  if (name.empty()) fail(at, "import \"\" names no file");
+  if (std::filesystem::path(name).is_absolute())
+    fail(at, "import \"" + name + "\" is an absolute path; name a file under the scenes folder");
+  // ".." stays allowed as long as it stays inside: level files import "../templates.json" from
+  // their own folder. Where the path leads is checked as written and as the file system
+  // resolves it, so that neither a ".." too many nor a link out of the folder reads a file
+  // elsewhere.
+  std::filesystem::path path = (dir / name).lexically_normal();
   std::string key = canonicalKey(path);
+  if (!within(path.lexically_relative(root_)) ||
+      !within(std::filesystem::path(key).lexically_relative(canonicalRoot_)))
+    fail(at, "import \"" + name + "\" leaves the scenes folder; name a file under it");
   if (std::find(importing.begin(), importing.end(), key) != importing.end())
     fail(at, "\"" + path.string() + "\" imports itself");
   if (loaded_.count(key)) return;  // two imports of one file are one

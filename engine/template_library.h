@@ -41,9 +41,11 @@ class TemplateLibrary {
   // Imports are read through `imported` when given (it must outlive the library), else anew.
   explicit TemplateLibrary(ImportedTemplateFiles* imported = nullptr) : imported_(imported) {}
 
-  // Reads the "import" and "templates" keys of a scene, level or templates file. Throws a Fault
-  // naming the file and the place for any bad definition or import.
-  void load(const Json& file, const std::string& label, const std::filesystem::path& dir);
+  // Reads the "import" and "templates" keys of a scene, level or templates file found in `dir`.
+  // Throws a Fault naming the file and the place for any bad definition or import, and for an
+  // import that names a file outside `root`, the scenes folder, as an include may not.
+  void load(const Json& file, const std::string& label, const std::filesystem::path& dir,
+            const std::filesystem::path& root);
 
   // nullptr when no template of that name was read.
   const TemplateDef* find(const std::string& name) const;
@@ -66,6 +68,8 @@ class TemplateLibrary {
 
   std::map<std::string, std::shared_ptr<const TemplateDef>> defs_;
   std::set<std::string> loaded_;  // canonical paths of imported files, read once each
+  std::filesystem::path root_;    // the scenes folder, made normal
+  std::string canonicalRoot_;
   ImportedTemplateFiles* imported_;
 };
 

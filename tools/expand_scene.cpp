@@ -106,8 +106,18 @@ Json readFile(const std::filesystem::path& path) {
   }
 }
 
+// The folder imports must stay in, as the game's loader keeps them in its scenes folder: the
+// nearest folder named "scenes" above the file, else the file's own folder.
+std::filesystem::path scenesFolderOf(const std::filesystem::path& path) {
+  auto dir = std::filesystem::absolute(path).lexically_normal().parent_path();
+  for (auto d = dir; d.has_relative_path(); d = d.parent_path())
+    if (d.filename() == "scenes") return d;
+  return dir;
+}
+
 Json expandFile(const std::filesystem::path& path) {
-  auto e = engine::expandTemplates(readFile(path), path.string(), path.parent_path());
+  auto e = engine::expandTemplates(readFile(path), path.string(), path.parent_path(), nullptr, true,
+                                   scenesFolderOf(path));
   if (!e.error.empty()) throw Failure{e.error};
   return std::move(e.tree);
 }

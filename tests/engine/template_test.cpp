@@ -105,7 +105,8 @@ TEST(Templates, ImportsAreReadRelativeToTheFileAndOnceEach) {
   std::ofstream(dir / "levels" / "level01.json") << R"({"import": ["../base.json", "../more.json"],
       "object": {"name": "Level1", "children": [{"use": "pair", "with": {"n": 5}}]}})";
   auto e = engine::expandTemplates(Json::parse(std::ifstream(dir / "levels" / "level01.json")),
-                                   (dir / "levels" / "level01.json").string(), dir / "levels");
+                                   (dir / "levels" / "level01.json").string(), dir / "levels",
+                                   nullptr, true, dir);
   EXPECT_EQ(e.error, "");
   EXPECT_EQ(e.tree, Json::parse(R"({"object": {"name": "Level1", "children": [
                                       {"name": "D5"}, {"name": "E5"}]}})"));
@@ -277,6 +278,107 @@ TEST(Templates, AnImportThatImportsItselfIsNamed) {
   EXPECT_EQ(e.error, (dir / "b.json").string() + ": /import/0: \"" + (dir / "a.json").string() +
                          "\" imports itself");
   std::filesystem::remove_all(dir);
+}
+
+// Files written to make an expansion grow without end: each stops with one line that names the
+// template and the bound it passed, long before memory runs out.
+struct RunawayTemplate {
+  const char* what;
+  std::string file;
+  std::vector<std::string> said;  // parts of the message
+};
+
+// Templates t1..tDEPTH, each using the one before it `uses` times; t0 makes one object named
+// by its parameter s, and each level passes s on as `pass` ("{s}" or "{s}{s}").
+std::string chainOfTemplates(int depth, int uses, const std::string& pass,
+                             const std::string& seed) {
+  Json templates = Json::object();
+  templates["t0"] = {{"params", {"s"}}, {"object", {{"name", "{s}"}}}};
+  for (int k = 1; k <= depth; ++k) {
+    Json made = Json::array();
+    for (int u = 0; u < uses; ++u)
+      made.push_back({{"use", "t" + std::to_string(k - 1)}, {"with", {{"s", pass}}}});
+    templates["t" + std::to_string(k)] = {{"params", {"s"}},
+                                          {"object", {{"name", "T"}, {"children", made}}}};
+  }
+  Json file = {{"templates", templates},
+               {"objects", {{{"use", "t" + std::to_string(depth)}, {"with", {{"s", seed}}}}}}};
+  return file.dump();
+}
+
+TEST(Templates, AnExpansionThatWouldNotEndStopsAtABoundNamedInOneLine) {
+  const std::string dot = R"("templates": {"dot": {"params": ["n"], "object": {"name": "D{n}"}}, )"
+                          R"("row": {"params": ["m"], "object": {"name": "R{m}", "children": [)"
+                          R"({"repeat": {"n": {"from": 1, "to": 10000}}, "use": "dot"}]}}})";
+  const std::vector<RunawayTemplate> cases = {
+      {"a range whose ends are 64-bit extremes",
+       R"({"templates": {"dot": {"params": ["n"], "object": {"name": "D{n}"}}}, "objects": [)"
+       R"({"repeat": {"n": {"from": -9223372036854775807, "to": 9223372036854775807}}, )"
+       R"("use": "dot"}]})",
+       {"/objects/0/repeat/n: a repeat makes at most 10000 things"}},
+      {"a range counting down past the smallest number",
+       R"({"templates": {"dot": {"params": ["n"], "object": {"name": "D{n}"}}}, "objects": [)"
+       R"({"repeat": {"n": {"from": 9223372036854775807, "to": -9223372036854775807, )"
+       R"("step": -1}}, "use": "dot"}]})",
+       {"a repeat makes at most 10000 things"}},
+      {"a range end past the largest signed number",
+       R"({"templates": {"dot": {"params": ["n"], "object": {"name": "D{n}"}}}, "objects": [)"
+       R"({"repeat": {"n": {"from": 1, "to": 18446744073709551615}}, "use": "dot"}]})",
+       {"/objects/0/repeat/n/to: expected a whole number of at most 9223372036854775807"}},
+      {"a repeat of repeats making a hundred million objects",
+       "{" + dot + R"(, "objects": [{"repeat": {"m": {"from": 1, "to": 10000}}, "use": "row"}]})",
+       {"more than 100000 values", "in \"row\" used at t.json: /objects/0, where m = "}},
+      {"each template using the one before it twice, 20 deep",
+       chainOfTemplates(20, 2, "{s}", "x"),
+       {"template \"t4\" is used 17 deep, past the 16 templates may nest", "t20 → t19"}},
+      {"each template using the one before it four times, 15 deep",
+       chainOfTemplates(15, 4, "{s}", "x"),
+       {"more than 100000 values", "in \"t15\" used at"}},
+      {"a string doubled at every use",
+       chainOfTemplates(15, 1, "{s}{s}", std::string(300, 'a')),
+       {"more than 4194304 bytes of text", "in \"t15\" used at"}},
+  };
+  for (const auto& c : cases) {
+    auto e = engine::expandTemplates(Json::parse(c.file), "t.json", ".");
+    EXPECT_TRUE(e.tree.is_null()) << c.what;
+    EXPECT_EQ(e.error.find('\n'), std::string::npos) << c.what;
+    for (const auto& part : c.said)
+      EXPECT_NE(e.error.find(part), std::string::npos) << c.what << ": " << e.error;
+  }
+}
+
+TEST(Templates, AnImportStaysInTheScenesFolderAndNeverShowsWhatItRead) {
+  auto base = std::filesystem::temp_directory_path() / "qm_templates_outside";
+  std::filesystem::remove_all(base);
+  std::filesystem::create_directories(base / "scenes" / "levels");
+  std::ofstream(base / "secret.txt") << "SECRET-LINE of a file that is no JSON\n";
+  std::ofstream(base / "scenes" / "broken.json") << "{\"templates\": SECRET-LINE}";
+  std::ofstream(base / "scenes" / "templates.json")
+      << R"({"templates": {"dot": {"object": {"name": "D"}}}})";
+  std::filesystem::create_symlink(base / "secret.txt", base / "scenes" / "link.json");
+  struct Case {
+    const char* import;
+    const char* said;  // "" for an import that is read
+  };
+  const Case cases[] = {
+      {"../templates.json", ""},
+      {"../../secret.txt", "/import: import \"../../secret.txt\" leaves the scenes folder"},
+      {"../../scenes/../secret.txt", "leaves the scenes folder"},
+      {"../link.json", "/import: import \"../link.json\" leaves the scenes folder"},
+      {"../broken.json", "broken.json: malformed JSON: "},
+  };
+  for (const auto& c : cases) {
+    Json file = {{"import", c.import}, {"objects", Json::array()}};
+    auto e = engine::expandTemplates(file, "level.json", base / "scenes" / "levels", nullptr, true,
+                                     base / "scenes");
+    if (*c.said == 0) {
+      EXPECT_EQ(e.error, "") << c.import;
+      continue;
+    }
+    EXPECT_NE(e.error.find(c.said), std::string::npos) << c.import << ": " << e.error;
+    EXPECT_EQ(e.error.find("SECRET"), std::string::npos) << c.import << ": " << e.error;
+  }
+  std::filesystem::remove_all(base);
 }
 
 }  // namespace
