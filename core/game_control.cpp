@@ -1,6 +1,7 @@
 #include "core/game_control.h"
 
 #include "core/audio_manager.h"
+#include "core/level_range.h"
 #include "core/number_text.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -31,7 +32,7 @@ void GameControl::onStart() {
 }
 
 void GameControl::onUpdate() {
-  level = engine().store().get("level");
+  level = levelInRange(engine().store().get("level"), 0);
   engine::log().trace("Press Time ={}", PressTime);
   runHoldTimer();
   showCount();

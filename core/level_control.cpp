@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/game_control.h"
+#include "core/level_range.h"
 #include "core/number_text.h"
 #include "core/saturating.h"
 #include "engine/engine.h"
@@ -10,7 +11,7 @@
 namespace core {
 
 void LevelControl::onStart() {
-  level = engine().store().get("level");
+  level = std::min(levelInRange(engine().store().get("level"), 0), lastLevel());
   // The panel switch turns a stored 0 into level 1; label after it, so a first start reads
   // "No.1" and not "No.0" above the first level.
   ManageLevels(1);

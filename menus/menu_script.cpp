@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "core/level_range.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 
@@ -21,7 +22,7 @@ void setShownAt(const std::vector<engine::ObjectRef>& list, std::int32_t i, bool
 void MenuScript::onStart() {
   std::int32_t h = engine().store().get("highestLevel");
   highestLevel = h;
-  for (std::int32_t i = h - 2; i >= 0; --i) {
+  for (std::int32_t i = core::levelInRange(h, 0) - 2; i >= 0; --i) {
     setShownAt(levelLock, i, false);
     setShownAt(checkBox, i, true);
   }
