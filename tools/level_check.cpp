@@ -318,6 +318,8 @@ class Checker {
   void sweep(const engine::Object* panel) {
     auto& scene = *game_.engine.scene();
     scene.forEachShownObject([&](engine::Object& o) {
+      // A level's LabelTap is pressed through the level label, drawn over by the top bar.
+      if (o.name() == "LabelTap") return;
       if (o.button && o.button->interactable && !o.collider) {
         Box a = buttonArea(o);
         if (!a.empty()) checkArea(o, a, "a press target");
@@ -374,7 +376,7 @@ class Checker {
     Box r = rectOf(o);
     bool draws = o.text || (o.image &&
                             (!o.image->emoji.empty() || o.image->shape != engine::ShapeKind::None));
-    if (r.empty() || !draws || backdrop(o)) return;
+    if (r.empty() || !draws || backdrop(o) || o.name() == "LabelTap") return;
     if (r.top > kBarBottom + 0.5f)
       report(o.path(), "bar", "reaches " + number(r.top - kBarBottom) + " under the top bar");
     if (r.bottom < kBannerTop - 0.5f)
@@ -441,7 +443,7 @@ class Checker {
     auto covers = [&](const Box& r) { return !r.empty() && m.cut(r).area() >= 0.2f * r.area(); };
     auto& scene = *game_.engine.scene();
     scene.forEachShownObject([&](engine::Object& o) {
-      if (&o == &mark || !within(o, *panel_) || &o == panel_) return;
+      if (&o == &mark || !within(o, *panel_) || &o == panel_ || o.name() == "LabelTap") return;
       bool labelOfButton = false;
       for (const engine::Object* p = &o; p && p != panel_; p = p->parent())
         if (p->button) labelOfButton = true;
