@@ -1,5 +1,6 @@
 // The logic step of the real game scene against a one-object scene, the game scene's load
-// against the JSON parse of the same files, store reads and writes, and one save.
+// against the JSON parse of the same files, the home screen's load against the parse of its
+// expanded scene, store reads and writes, and one save.
 // bench/pairs.sh prints the ratios.
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include "app/headless_game.h"
 #include "engine/save_scheduler.h"
 #include "engine/scene_loader.h"
+#include "engine/template_expander.h"
 #include "platform/read_file.h"
 #include "platform/save_file.h"
 
@@ -75,6 +77,40 @@ void BM_GameSceneParseOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GameSceneParseOnly)->Unit(benchmark::kMillisecond);
+
+// The home screen's load (its level select is 120 buttons made from templates) against the
+// JSON parse of the scene its templates expand to: what the loader adds to reading the scene.
+void BM_HomeSceneLoad(benchmark::State& state) {
+  app::HeadlessGame game{kAssets};
+  for (auto _ : state) {
+    auto loaded = engine::loadSceneFromFile(game.engine, kAssets / "scenes" / "home.json", "Home");
+    if (!loaded.scene) state.SkipWithError(loaded.error.c_str());
+    benchmark::DoNotOptimize(loaded.scene);
+  }
+}
+BENCHMARK(BM_HomeSceneLoad)->Unit(benchmark::kMillisecond);
+
+void BM_HomeSceneParseExpanded(benchmark::State& state) {
+  const auto home = kAssets / "scenes" / "home.json";
+  std::string bytes;
+  if (platform::readRegularFile(home, engine::kMaxSceneFileBytes, bytes).status !=
+      platform::FileRead::Status::Ok) {
+    state.SkipWithError("cannot read home.json");
+    return;
+  }
+  auto expanded = engine::expandTemplates(nlohmann::json::parse(bytes, nullptr, true, true),
+                                          "home.json", home.parent_path());
+  if (!expanded.error.empty()) {
+    state.SkipWithError(expanded.error.c_str());
+    return;
+  }
+  const std::string text = expanded.tree.dump();
+  for (auto _ : state) {
+    auto j = nlohmann::json::parse(text);
+    benchmark::DoNotOptimize(j);
+  }
+}
+BENCHMARK(BM_HomeSceneParseExpanded)->Unit(benchmark::kMillisecond);
 
 void BM_StoreReadWrite(benchmark::State& state) {
   engine::Store store;

@@ -83,7 +83,7 @@ for r in $(seq "$ROUNDS"); do
 done
 
 taskset -c "$PIN" "$FRAME" --benchmark_repetitions="$ROUNDS" --benchmark_report_aggregates_only=true \
-  --benchmark_format=json --benchmark_filter='GameSceneFrame|OneObjectFrame|GameSceneLoad|GameSceneParseOnly|OneSave' \
+  --benchmark_format=json --benchmark_filter='GameSceneFrame|OneObjectFrame|GameSceneLoad|GameSceneParseOnly|HomeScene|OneSave' \
   >"$work/frame.json" 2>/dev/null
 
 python3 - "$work/starts" "$work/frame.json" <<'PY'
@@ -105,5 +105,7 @@ step, one = ms("BM_GameSceneFrame"), ms("BM_OneObjectFrame")
 print(f"logic step, game scene on level 1: {step * 1000:.1f} us, one object {one * 1000:.2f} us: {step / one:.1f} x (goal 10)")
 load, parse = ms("BM_GameSceneLoad"), ms("BM_GameSceneParseOnly")
 print(f"game scene load: {load:.1f} ms, JSON parse of the same files {parse:.1f} ms: {load / parse:.2f} x (goal 1.3)")
+load, parse = ms("BM_HomeSceneLoad"), ms("BM_HomeSceneParseExpanded")
+print(f"home scene load: {load:.2f} ms, JSON parse of its expanded scene {parse:.2f} ms: {load / parse:.2f} x (goal 1.5)")
 print(f"one save: {ms('BM_OneSave') * 1000:.0f} us")
 PY
