@@ -2,6 +2,7 @@
 
 #include "ads/register.h"
 #include "core/register.h"
+#include "engine/register.h"
 #include "menus/register.h"
 #include "physical/register.h"
 #include "puzzles/register.h"
@@ -10,7 +11,8 @@
 namespace app {
 
 void registerAllTypes(engine::Registry& registry) {
-  core::registerTypes(registry);  // first: the others extend GameControl
+  engine::registerTypes(registry);
+  core::registerTypes(registry);  // before the game's folders: they extend GameControl
   puzzles::registerTypes(registry);
   physical::registerTypes(registry);
   tips::registerTypes(registry);

@@ -1,8 +1,10 @@
 #include "app/script_runner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <istream>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -10,8 +12,10 @@
 #include "app/options.h"
 #include "engine/camera.h"
 #include "engine/log.h"
+#include "engine/on_screen_keyboard.h"
 #include "engine/scene.h"
 #include "engine/ui_router.h"
+#include "engine/utf8.h"
 
 namespace app {
 
@@ -80,6 +84,13 @@ bool toFloat(const std::string& s, float& out) {
   }
 }
 
+// The steps whose finger may be a touch.
+const std::set<std::string, std::less<>> kTouchVerbs{"tap", "press", "hold", "type", "drag"};
+
+// A scrub: four strokes this wide, each over this many frames.
+constexpr float kScrubStroke = 300;
+constexpr int kScrubStrokeFrames = 6;
+
 // A script's fingers are numbered from 1; two hands hold no more than this.
 constexpr int kFingers = 10;
 
@@ -115,11 +126,12 @@ std::string checkShape(const ScriptStep& s) {
     if (n == 1) return {};
     long k;
     if (n == 2 && a[1].size() > 1 && a[1][0] == 'x' && toCount(a[1].substr(1), 1, k)) return {};
-    return "expected: tap OBJECT [xN]";
+    return "expected: tap [touch] OBJECT [xN]";
   }
   if (s.verb == "press") {
     if (n == 1 || (n == 2 && fingerNumber(a[0]))) return {};
-    return "expected: press [FINGER] OBJECT, a finger being 1 to " + std::to_string(kFingers);
+    return "expected: press [touch] [FINGER] OBJECT, a finger being 1 to " +
+           std::to_string(kFingers);
   }
   if (s.verb == "release") {
     if (n == 0 || (n == 1 && fingerNumber(a[0]))) return {};
@@ -127,20 +139,24 @@ std::string checkShape(const ScriptStep& s) {
   }
   if (s.verb == "hold") {
     long k;
-    return n == 2 && toCount(a[1], 0, k) ? "" : "expected: hold OBJECT FRAMES";
+    return n == 2 && toCount(a[1], 0, k) ? "" : "expected: hold [touch] OBJECT FRAMES";
   }
-  if (s.verb == "type") return n == 2 ? "" : "expected: type FIELD \"text\"";
+  if (s.verb == "type") return n == 2 ? "" : "expected: type [touch] FIELD \"text\"";
   if (s.verb == "key") {
     if (n == 1 && (a[0] == "back" || a[0] == "enter" || a[0] == "backspace" || a[0] == "a"))
       return {};
     return "expected: key back|enter|backspace|a";
   }
   if (s.verb == "shake") return n == 0 ? "" : "expected: shake";
+  if (s.verb == "scrub") {
+    float f;
+    return n == 2 && toFloat(a[0], f) && toFloat(a[1], f) ? "" : "expected: scrub X Y";
+  }
   if (s.verb == "drag") {
     float f;
     if (n == 3 && a[1] == "onto") return {};
     if (n == 4 && a[1] == "to" && toFloat(a[2], f) && toFloat(a[3], f)) return {};
-    return "expected: drag OBJECT to X Y, or drag OBJECT onto OBJECT";
+    return "expected: drag [touch] OBJECT to X Y, or drag [touch] OBJECT onto OBJECT";
   }
   if (s.verb == "wait") {
     long k;
@@ -230,10 +246,88 @@ class Runner {
     for (long i = 0; i < n; ++i) game_.engine.step(kFrame);
   }
 
+  // A finger goes down or up, as the step's kind of pointer; a release is the kind its press was.
+  void down(engine::Vec2 p, engine::Finger finger = engine::kFirstFinger) {
+    pressedAs_[finger] = pointer_;
+    game_.engine.input().pointerDown(p, finger, pointer_);
+  }
+  void up(engine::Vec2 p, engine::Finger finger = engine::kFirstFinger) {
+    auto it = pressedAs_.find(finger);
+    auto type = it == pressedAs_.end() ? pointer_ : it->second;
+    if (it != pressedAs_.end()) pressedAs_.erase(it);
+    game_.engine.input().pointerUp(p, finger, type);
+  }
+  void click(engine::Vec2 p) {
+    down(p);
+    frames(1);
+    up(p);
+    frames(1);
+  }
+
+  engine::OnScreenKeyboard* keyboard() {
+    engine::OnScreenKeyboard* found = nullptr;
+    game_.engine.scene()->forEachObject([&](engine::Object& o) {
+      if (!found) found = o.getComponent<engine::OnScreenKeyboard>();
+    });
+    return found;
+  }
+
+  // Taps the field, then the on-screen keyboard's key for each character, then its Enter.
+  std::string typeByKeys(engine::Object& field, const std::string& text) {
+    click(screenOf(field));
+    auto* control = keyboard();
+    engine::Object* kb = control ? control->keyboard.get() : nullptr;
+    if (!kb) return "the scene has no on-screen keyboard";
+    if (!kb->shownInScene()) return "the on-screen keyboard did not come up for " + field.path();
+    // A finger aims where a key stands still.
+    for (int i = 0; i < 60 && !control->settled(); ++i) frames(1);
+    std::size_t i = 0;
+    while (i < text.size()) {
+      std::size_t n = std::max<std::size_t>(1, engine::utf8SequenceAt(text, i));
+      std::string character = text.substr(i, n);
+      i += n;
+      auto* key = engine::keyTyping(*kb, character);
+      if (!key) return "the on-screen keyboard has no key for \"" + character + "\"";
+      click(screenOf(*key));
+    }
+    auto* enter = engine::keyPressing(*kb, engine::Key::Enter);
+    if (!enter) return "the on-screen keyboard has no Enter key";
+    click(screenOf(*enter));
+    return {};
+  }
+
+  std::string scrub(float x, float y) {
+    float half = kScrubStroke / 2;
+    for (float end : {x - half, x + half})
+      if (auto off = offCanvas(view(), {end, y}, "the scrub's end"); !off.empty()) return off;
+    auto& camera = game_.engine.camera();
+    auto& input = game_.engine.input();
+    float at = x;
+    down(camera.worldToScreen({x, y, 0}));
+    frames(1);
+    auto moveTo = [&](float to, int steps) {
+      float from = at;
+      for (int i = 1; i <= steps; ++i) {
+        at = from + (to - from) * static_cast<float>(i) / static_cast<float>(steps);
+        input.pointerMove(camera.worldToScreen({at, y, 0}));
+        frames(1);
+      }
+    };
+    moveTo(x + half, kScrubStrokeFrames / 2);
+    for (int stroke = 0; stroke < 3; ++stroke)
+      moveTo(stroke % 2 == 0 ? x - half : x + half, kScrubStrokeFrames);
+    moveTo(x, kScrubStrokeFrames / 2);
+    up(camera.worldToScreen({at, y, 0}));
+    frames(1);
+    return {};
+  }
+
   std::string step(const ScriptStep& s) {
     auto& input = game_.engine.input();
     const auto& a = s.args;
     std::string error;
+    pointer_ =
+        s.touch || s.verb == "scrub" ? engine::PointerType::Touch : engine::PointerType::Mouse;
     if (s.verb == "wait") {
       long n;
       toInt(a[0], n);
@@ -244,7 +338,7 @@ class Runner {
       engine::Finger finger = a.empty() ? engine::kFirstFinger : *fingerNumber(a[0]);
       auto at = input.fingerPosition(finger);
       if (!at) return "finger " + std::to_string(finger) + " is not down";
-      input.pointerUp(*at, finger);
+      up(*at, finger);
       frames(1);
       return {};
     }
@@ -258,7 +352,7 @@ class Runner {
       return {};
     }
     if (s.verb == "shake") {
-      input.setAcceleration({2.5f, 0, 0});
+      input.shake();
       frames(1);
       input.setAcceleration({0, -1, 0});
       frames(1);
@@ -275,13 +369,19 @@ class Runner {
       auto* o = find(a.back(), error);
       if (!o) return error;
       if (auto off = offCanvas(view(), *o); !off.empty()) return off;
-      input.pointerDown(screenOf(*o), finger);
+      down(screenOf(*o), finger);
       frames(1);
       return {};
     }
     // Taps, holds, typing and drags are the first finger's.
     if (input.fingerHeld(engine::kFirstFinger))
       return "finger 1 is down (pressed and not released); a " + s.verb + " needs it free";
+    if (s.verb == "scrub") {
+      float x, y;
+      toFloat(a[0], x);
+      toFloat(a[1], y);
+      return scrub(x, y);
+    }
     auto* o = find(a[0], error);
     if (!o) return error;
     if (auto off = offCanvas(view(), *o); !off.empty()) return off;
@@ -291,26 +391,20 @@ class Runner {
       for (long i = 0; i < times; ++i) {
         // A tap may move what it taps.
         if (auto off = offCanvas(view(), *o); !off.empty()) return off;
-        auto p = screenOf(*o);
-        input.pointerDown(p);
-        frames(1);
-        input.pointerUp(p);
-        frames(1);
+        click(screenOf(*o));
       }
     } else if (s.verb == "hold") {
       long n;
       toInt(a[1], n);
       auto p = screenOf(*o);
-      input.pointerDown(p);
+      down(p);
       frames(n);
-      input.pointerUp(p);
+      up(p);
       frames(1);
+    } else if (s.verb == "type" && s.touch) {
+      return typeByKeys(*o, a[1]);
     } else if (s.verb == "type") {
-      auto p = screenOf(*o);
-      input.pointerDown(p);
-      frames(1);
-      input.pointerUp(p);
-      frames(1);
+      click(screenOf(*o));
       input.typeText(a[1]);
       frames(1);
       input.keyDown(engine::Key::Enter);
@@ -330,14 +424,14 @@ class Runner {
         to = game_.engine.camera().worldToScreen({x, y, 0});
       }
       engine::Vec2 from = screenOf(*o);
-      input.pointerDown(from);
+      down(from);
       frames(1);
       for (int i = 1; i <= kDragFrames; ++i) {
         float t = static_cast<float>(i) / kDragFrames;
         input.pointerMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
         frames(1);
       }
-      input.pointerUp(to);
+      up(to);
       frames(1);
     }
     return {};
@@ -394,6 +488,8 @@ class Runner {
   HeadlessGame& game_;
   const engine::LogCapture& log_;
   int line_ = 0;
+  engine::PointerType pointer_ = engine::PointerType::Mouse;
+  std::map<engine::Finger, engine::PointerType> pressedAs_;
 };
 
 }  // namespace
@@ -410,6 +506,10 @@ ScriptOutcome parseScript(std::istream& in, std::vector<ScriptStep>& steps) {
               "line " + std::to_string(number) + ": " + error};
     if (words.empty()) continue;
     ScriptStep s{number, words[0], {words.begin() + 1, words.end()}};
+    if (kTouchVerbs.count(s.verb) && !s.args.empty() && s.args[0] == "touch") {
+      s.touch = true;
+      s.args.erase(s.args.begin());
+    }
     if (auto shape = checkShape(s); !shape.empty())
       return {ScriptOutcome::Kind::BadScript, number,
               "line " + std::to_string(number) + ": " + shape};

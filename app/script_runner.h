@@ -11,6 +11,11 @@
 //   hold Level41/Hold 110        press, wait 110 frames, release (taps, holds, typing and
 //                                drags are finger 1's, which must be up)
 //   type Level24/Field "87"      click the field, type the text, press Enter
+//   tap touch Level6/Plus        "touch" after tap, press, hold, type or drag: the finger is a
+//                                touch, not the mouse; "type touch" taps the field, then the
+//                                on-screen keyboard's keys for the text, then its Enter
+//   scrub 0 -200                 a touch rubbed to and fro across the canvas point, four
+//                                strokes of 300 units in 0.4 s: the scrub that counts as a shake
 //   key back                     a key: back, enter, backspace, a
 //   shake                        one frame of a hard shake, then the device at rest
 //   drag Level8/Sun to 600 0     press on it, move to the canvas point, release
@@ -38,6 +43,7 @@ struct ScriptStep {
   int line = 0;
   std::string verb;
   std::vector<std::string> args;
+  bool touch = false;  // the step's finger is a touch ("tap touch X")
 };
 
 struct ScriptOutcome {

@@ -44,6 +44,7 @@ void Engine::replaceScene(std::unique_ptr<Scene> next) {
     scene_.reset();  // destroy steps of the old scene run before the new one starts
   }
   ui_.sceneChanged();
+  scrub_.clear();
   scene_ = std::move(next);
   // Laid out before the systems see it, so physics bodies start where the objects are drawn.
   layOutScreen(*scene_, camera_);
@@ -102,15 +103,31 @@ void Engine::step(float dt) {
     sizeChanged_ = false;
     scene.forEachActiveComponent([](Component& c) { c.onRectSizeChanged(); });
   }
-  if (asksToTurnUpright())
+  if (asksToTurnUpright()) {
     ui_.cancelPresses();  // a press held while the phone turned has no release to come
-  else
+  } else {
     ui_.processInput(*this, scene);
+    scrubForShake();
+  }
   ui_.runDrag(scene);
   scene.runUpdates();
   for (auto& s : systems_) s->step(scene, dt);
   syncMusic();
   endFrame();
+}
+
+void Engine::scrubForShake() {
+  auto canvasX = [&](Vec2 screen) { return camera_.screenToWorld({screen.x, screen.y, 0}).x; };
+  for (const auto& e : input_.pointerEvents()) {
+    if (e.kind == PointerEvent::Kind::Down)
+      scrub_.fingerDown(e.finger, canvasX(e.screen), elapsed_, ui_.dragged(e.finger) == nullptr);
+    else
+      scrub_.fingerUp(e.finger);
+  }
+  bool shaken = false;
+  for (const auto& [finger, at] : input_.fingersDown())
+    shaken = scrub_.fingerAt(finger, canvasX(at), elapsed_) || shaken;
+  if (shaken) input_.shake();
 }
 
 void Engine::syncMusic() {

@@ -6,6 +6,7 @@
 //   2. Focus: the pending focus event, if any (the first frame always delivers true).
 //   3. Input: pointer events in order (button down, up and click bindings; input-field focus;
 //      drag capture), then typed text and keys into the focused input field.
+//      A finger scrubbing the screen (scrub_shake.h) may make this frame read as a shake.
 //   4. Drag steps of the object whose collider the held press began on.
 //   5. Frame steps of every active component, in scene order.
 //   6. Scene systems (physics: world step, then contact events).
@@ -25,6 +26,7 @@
 #include "engine/input.h"
 #include "engine/registry.h"
 #include "engine/scene.h"
+#include "engine/scrub_shake.h"
 #include "engine/services.h"
 #include "engine/store.h"
 #include "engine/system.h"
@@ -102,6 +104,7 @@ class Engine {
 
  private:
   void replaceScene(std::unique_ptr<Scene> next);
+  void scrubForShake();
   void syncMusic();
   void endFrame();
 
@@ -113,6 +116,7 @@ class Engine {
   Camera camera_;
   Services services_;
   UiRouter ui_;
+  ScrubShake scrub_;
   std::map<std::string, std::filesystem::path> sceneFiles_;
   std::unique_ptr<Scene> scene_;
   std::optional<std::string> pendingLoad_;

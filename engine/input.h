@@ -5,6 +5,10 @@
 // Several fingers may touch at once. Each finger has its own number, chosen by whoever feeds
 // the input (a mouse's button, a touch screen's finger, a script's finger), and its own press,
 // release and drag target; the UI router keeps those per finger.
+//
+// A press says whether it came from a touch screen (an SDL finger event, which is also how the
+// browser delivers touches, or a script's touch) or from a mouse: a field focused by a touch
+// brings up the on-screen keyboard, one focused by a mouse does not.
 
 #include <map>
 #include <optional>
@@ -21,10 +25,16 @@ using Finger = int;
 // The finger a mouse's left button, a single touch and a script's unnumbered steps stand for.
 inline constexpr Finger kFirstFinger = 1;
 
+enum class PointerType { Mouse, Touch };
+
+// What a hard shake reads, in g: well past the threshold a shake needs.
+inline constexpr Vec3 kShakeJolt{2.5f, 0, 0};
+
 struct PointerEvent {
   enum class Kind { Down, Up } kind;
   Vec2 screen;  // window pixels, origin at the bottom left
   Finger finger = kFirstFinger;
+  PointerType type = PointerType::Mouse;
 };
 
 class Input {
@@ -32,12 +42,16 @@ class Input {
   // Feeding, between frames. A finger that goes down while already down is taken to have
   // lifted first, so no press is ever left without its release.
   void pointerMove(Vec2 screen, Finger finger = kFirstFinger);
-  void pointerDown(Vec2 screen, Finger finger = kFirstFinger);
-  void pointerUp(Vec2 screen, Finger finger = kFirstFinger);
+  void pointerDown(Vec2 screen, Finger finger = kFirstFinger,
+                   PointerType type = PointerType::Mouse);
+  void pointerUp(Vec2 screen, Finger finger = kFirstFinger, PointerType type = PointerType::Mouse);
   void keyDown(Key key) { keys_.push_back(key); }
   void typeText(const std::string& utf8) { text_ += utf8; }
   // The accelerometer, in units of standard gravity (a device at rest reads a length of 1).
   void setAcceleration(Vec3 g) { acceleration_ = g; }
+  // For this frame only, the accelerometer reads kShakeJolt: a shake given some other way
+  // (a scrub of the screen) reaches whatever reads the accelerometer as a real one would.
+  void shake() { shaken_ = true; }
 
   // Reading, during a frame.
   // Where the finger that last went down or moved is (or was last seen).
@@ -46,8 +60,10 @@ class Input {
   std::optional<Vec2> fingerPosition(Finger finger) const;
   bool pointerHeld() const { return !down_.empty(); }
   bool fingerHeld(Finger finger) const { return down_.count(finger) != 0; }
+  // Every finger that is down, and where it is.
+  const std::map<Finger, Vec2>& fingersDown() const { return down_; }
   bool keyWentDown(Key key) const;
-  Vec3 acceleration() const { return acceleration_; }
+  Vec3 acceleration() const { return shaken_ ? kShakeJolt : acceleration_; }
   const std::vector<PointerEvent>& pointerEvents() const { return events_; }
   const std::string& typedText() const { return text_; }
   const std::vector<Key>& keys() const { return keys_; }
@@ -59,6 +75,7 @@ class Input {
   Vec2 pointer_;
   std::map<Finger, Vec2> down_;
   Vec3 acceleration_{0, -1, 0};
+  bool shaken_ = false;
   std::vector<PointerEvent> events_;
   std::vector<Key> keys_;
   std::string text_;

@@ -627,12 +627,23 @@ class Loader : public RefResolver {
   template <SceneTree J>
   void button(J& j, const Where& w, Button& b) {
     object(j, w);
-    enum Key { Click, Down, Up, Interactable, HitPadding };
-    static constexpr std::array<std::string_view, 5> kKeys{"click", "down", "up", "interactable",
-                                                           "hitPadding"};
+    enum Key { Click, Down, Up, Interactable, HitPadding, Types, Presses, KeepsFocus };
+    static constexpr std::array<std::string_view, 8> kKeys{
+        "click", "down", "up", "interactable", "hitPadding", "types", "presses", "keepsFocus"};
     const auto f = keysOf(j, w, kKeys);
     if (auto* v = f[Interactable]) b.interactable = boolean(*v, w.at("interactable"));
     if (auto* v = f[HitPadding]) b.hitPadding = padding(*v, w.at("hitPadding"));
+    if (auto* v = f[Types]) b.types = takeText(*v, w.at("types"));
+    if (auto* v = f[Presses]) {
+      std::string key = takeText(*v, w.at("presses"));
+      if (key == "enter")
+        b.presses = engine::Key::Enter;
+      else if (key == "backspace")
+        b.presses = engine::Key::Backspace;
+      else
+        w.at("presses").fail("expected \"enter\" or \"backspace\"");
+    }
+    if (auto* v = f[KeepsFocus]) b.keepsFocus = boolean(*v, w.at("keepsFocus"));
     if (auto* v = f[Click]) bindingList(*v, w.at("click"), b.click);
     if (auto* v = f[Down]) bindingList(*v, w.at("down"), b.down);
     if (auto* v = f[Up]) bindingList(*v, w.at("up"), b.up);

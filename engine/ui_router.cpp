@@ -86,25 +86,30 @@ void UiRouter::processInput(Engine& engine, Scene& scene) {
     Vec3 w = engine.camera().screenToWorld({e.screen.x, e.screen.y, 0});
     if (overlay_ && overlay_(e.kind, {w.x, w.y})) continue;
     if (e.kind == PointerEvent::Kind::Down)
-      pointerDown(scene, e.finger, {w.x, w.y});
+      pointerDown(scene, e, {w.x, w.y});
     else
-      pointerUp(scene, e.finger, {w.x, w.y});
+      pointerUp(scene, engine.input(), e.finger, {w.x, w.y});
   }
   editField(engine);
 }
 
-void UiRouter::pointerDown(Scene& scene, Finger finger, Vec2 p) {
+void UiRouter::pointerDown(Scene& scene, const PointerEvent& e, Vec2 p) {
   Object* target = hitWidget(scene, p);
-  if (target && target->input)
+  bool touch = e.type == PointerType::Touch;
+  if (target && target->input) {
     focused_ = ObjectRef(target);
-  else if (target)
+    focusedByTouch_ = touch;
+  } else if (target ? !(target->button && (target->button->isKey() || target->button->keepsFocus))
+                    : touch) {
     focused_ = {};
+  }
+  Finger finger = e.finger;
   touches_[finger] = {ObjectRef(target), {}};
   if (target && target->button && target->button->interactable) invokeAll(target->button->down);
   touches_[finger].dragged = ObjectRef(hitCollider(scene, p));
 }
 
-void UiRouter::pointerUp(Scene& scene, Finger finger, Vec2 p) {
+void UiRouter::pointerUp(Scene& scene, Input& input, Finger finger, Vec2 p) {
   auto it = touches_.find(finger);
   if (it == touches_.end()) return;
   Object* pressed = it->second.pressed.get();
@@ -113,8 +118,10 @@ void UiRouter::pointerUp(Scene& scene, Finger finger, Vec2 p) {
   // Copy: a binding may change the button's own bindings.
   auto up = pressed->button->up;
   invokeAll(up);
-  if (pressed->button && hitWidget(scene, p) == pressed && pressed->shownInScene())
-    invokeAll(std::vector<Binding>(pressed->button->click));
+  if (!pressed->button || hitWidget(scene, p) != pressed || !pressed->shownInScene()) return;
+  if (!pressed->button->types.empty()) input.typeText(pressed->button->types);
+  if (pressed->button->presses) input.keyDown(*pressed->button->presses);
+  invokeAll(std::vector<Binding>(pressed->button->click));
 }
 
 void UiRouter::cancelPresses() {

@@ -9,6 +9,13 @@
 // button or an input field; the event then goes to the nearest object up from it that has a button
 // or a field. Drags hit-test colliders the same way, separately, as a touch on a physical piece
 // does.
+//
+// Focus: a press on an input field focuses it; a press on any other button takes the focus
+// away, except on a key of the on-screen keyboard or a button that keeps the focus. A touch
+// (never a mouse) that lands on no button or field takes it away too, as tapping beside a
+// phone's keyboard closes it. A key's click types its text and presses its key into the
+// engine's input before the focused field reads the frame's typing, so keys and a physical
+// keyboard reach the field by one path.
 
 #include <functional>
 #include <map>
@@ -34,7 +41,12 @@ class UiRouter {
   void cancelPresses();
 
   Object* focusedField() const { return focused_.get(); }
-  void focus(Object* field) { focused_ = ObjectRef(field); }
+  // Whether the press that focused the field was a touch (a field focused otherwise reads false).
+  bool focusedByTouch() const { return focused_.get() && focusedByTouch_; }
+  void focus(Object* field) {
+    focused_ = ObjectRef(field);
+    focusedByTouch_ = false;
+  }
   // The piece a finger is dragging, and the finger that drags a piece.
   Object* dragged(Finger finger = kFirstFinger) const;
   std::optional<Finger> draggingFinger(const Object& piece) const;
@@ -49,8 +61,8 @@ class UiRouter {
   static Object* hitCollider(Scene& scene, Vec2 canvasPoint);
 
  private:
-  void pointerDown(Scene& scene, Finger finger, Vec2 canvasPoint);
-  void pointerUp(Scene& scene, Finger finger, Vec2 canvasPoint);
+  void pointerDown(Scene& scene, const PointerEvent& e, Vec2 canvasPoint);
+  void pointerUp(Scene& scene, Input& input, Finger finger, Vec2 canvasPoint);
   void editField(Engine& engine);
 
   struct Touch {
@@ -59,6 +71,7 @@ class UiRouter {
   };
   std::map<Finger, Touch> touches_;
   ObjectRef focused_;
+  bool focusedByTouch_ = false;
   PointerOverlay overlay_;
 };
 

@@ -9,6 +9,7 @@
 
 #include "engine/binding.h"
 #include "engine/handle.h"
+#include "engine/input.h"
 #include "engine/math.h"
 
 namespace engine {
@@ -47,6 +48,13 @@ struct Button {
   // Canvas units the pointer may land outside the object's rectangle, on every side, and still
   // press it: a small picture can take a finger-sized press without being drawn larger.
   float hitPadding = 0;
+  // A key of the on-screen keyboard: a click types `types` (UTF-8) and then presses `presses`,
+  // into the engine's input as a physical keyboard's text and keys go. Pressing a key, or a
+  // button that keeps the focus (the keyboard's own backing), leaves the focused field focused.
+  std::string types;
+  std::optional<Key> presses;
+  bool keepsFocus = false;
+  bool isKey() const { return !types.empty() || presses.has_value(); }
 };
 
 // A single-line field. What the player types shows in the text element of `textObject`, which

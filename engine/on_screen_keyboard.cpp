@@ -1,0 +1,136 @@
+#include "engine/on_screen_keyboard.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/camera.h"
+#include "engine/engine.h"
+
+namespace engine {
+
+namespace {
+
+float halfHeight(const Object& o) {
+  return std::abs(o.size.y * o.worldScale().y) / 2;
+}
+
+std::vector<std::string> bindingTexts(const std::vector<Binding>& bindings) {
+  std::vector<std::string> texts;
+  for (const auto& b : bindings) texts.push_back(b.text);
+  return texts;
+}
+
+// The field and the siblings that confirm what it confirms: the row a player types in.
+std::vector<Object*> answerRow(Object& field) {
+  std::vector<Object*> row{&field};
+  Object* parent = field.parent();
+  if (!parent || field.input->confirm.empty()) return row;
+  auto confirms = bindingTexts(field.input->confirm);
+  for (const auto& sibling : parent->children())
+    if (sibling.get() != &field && sibling->button &&
+        bindingTexts(sibling->button->click) == confirms)
+      row.push_back(sibling.get());
+  return row;
+}
+
+}  // namespace
+
+void OnScreenKeyboard::onStart() {
+  if (auto* kb = keyboard.get()) kb->setShown(false);
+}
+
+void OnScreenKeyboard::onUpdate() {
+  Object* kb = keyboard.get();
+  if (!kb) return;
+  UiRouter& ui = engine().ui();
+  Object* field = ui.focusedField();
+  bool dialogOpen = std::any_of(dialogs.begin(), dialogs.end(),
+                                [](const ObjectRef& d) { return d.shownInScene(); });
+  if (field && (dialogOpen || !field->shownInScene() || !field->input)) {
+    ui.focus(nullptr);
+    field = nullptr;
+  }
+  if (!field || !ui.focusedByTouch()) {
+    if (up_) hide(*kb);
+    return;
+  }
+  if (!up_ || liftedField_.get() != field) show(*kb, *field);
+  slide_ = std::min(1.0f, slide_ + engine().deltaTime() / kSlideSeconds);
+  float eased = 1 - (1 - slide_) * (1 - slide_);
+  // Starts with its top at the canvas's bottom edge, out of sight.
+  float worldRestY = kb->worldPosition().y - kb->transform.position.y + restY_;
+  float travel = worldRestY + halfHeight(*kb) + kCanvasHeight / 2;
+  kb->transform.position.y = restY_ - (1 - eased) * travel;
+}
+
+void OnScreenKeyboard::show(Object& kb, Object& field) {
+  if (!up_) {
+    restY_ = kb.transform.position.y;
+    slide_ = 0;
+    up_ = true;
+    kb.setShown(true);
+  }
+  restoreRow();
+  float worldRestY = kb.worldPosition().y - kb.transform.position.y + restY_;
+  liftRow(field, worldRestY + halfHeight(kb));
+}
+
+void OnScreenKeyboard::hide(Object& kb) {
+  kb.transform.position.y = restY_;
+  kb.setShown(false);
+  up_ = false;
+  slide_ = 0;
+  restoreRow();
+}
+
+void OnScreenKeyboard::liftRow(Object& field, float keyboardTop) {
+  liftedField_ = ObjectRef(&field);
+  auto row = answerRow(field);
+  float bottom = field.worldPosition().y;
+  for (Object* o : row) bottom = std::min(bottom, o->worldPosition().y - halfHeight(*o));
+  float lift = keyboardTop + kRowGap - bottom;
+  if (lift <= 0) return;
+  for (Object* o : row) {
+    lifted_.emplace_back(ObjectRef(o), o->transform.position.y);
+    o->transform.position.y += lift;
+  }
+}
+
+void OnScreenKeyboard::restoreRow() {
+  for (auto& [ref, y] : lifted_)
+    if (auto* o = ref.get()) o->transform.position.y = y;
+  lifted_.clear();
+  liftedField_ = {};
+}
+
+void OnScreenKeyboard::onDestroy() {
+  restoreRow();
+}
+
+void OnScreenKeyboard::describe(TypeBuilder<OnScreenKeyboard>& t) {
+  t.field("keyboard", &OnScreenKeyboard::keyboard).field("dialogs", &OnScreenKeyboard::dialogs);
+}
+
+Object* keyTyping(const Object& keyboard, const std::string& character) {
+  auto typing = [&](const std::string& text) -> Object* {
+    for (const auto& k : keyboard.children())
+      if (k->button && k->button->types == text) return k.get();
+    return nullptr;
+  };
+  if (auto* k = typing(character)) return k;
+  if (character.size() != 1) return nullptr;
+  auto c = static_cast<unsigned char>(character[0]);
+  if (std::isupper(c)) return typing(std::string(1, static_cast<char>(std::tolower(c))));
+  if (std::islower(c)) return typing(std::string(1, static_cast<char>(std::toupper(c))));
+  return nullptr;
+}
+
+Object* keyPressing(const Object& keyboard, Key key) {
+  for (const auto& k : keyboard.children())
+    if (k->button && k->button->presses == key) return k.get();
+  return nullptr;
+}
+
+}  // namespace engine
