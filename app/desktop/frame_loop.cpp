@@ -90,7 +90,6 @@ int runFrameLoop(FrameLoopParts p) {
     double dt = std::clamp(frameStart - last, 0.0, kMaxStep);
     last = frameStart;
     p.engine.step(static_cast<float>(dt));
-    p.input.afterStep();
     if (const auto& fatal = p.engine.fatalError()) {
       std::fprintf(stderr, "quillmaze: %s\n", fatal->c_str());
       return 2;

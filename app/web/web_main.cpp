@@ -145,7 +145,6 @@ void frame() {
   if (width > 0 && height > 0) g.engine->setWindowSize(width, height);
   g.device->update(now, width, height);
   g.engine->step(static_cast<float>(dt));
-  g.input->afterStep();
   if (const auto& fatal = g.engine->fatalError()) return fail(*fatal);
   persistIfSaved();
   // As on the desktop, a frame that shows nothing new is neither drawn nor presented: the

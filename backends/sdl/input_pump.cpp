@@ -41,11 +41,7 @@ void InputPump::poll() {
   engine::Vec3 g = kAtRest;
   if (accelerometer_)
     if (auto reading = accelerometer_->read()) g = *reading;
-  engine_.input().setAcceleration(jolt_ ? kShakeJolt : g);
-}
-
-void InputPump::afterStep() {
-  jolt_ = false;
+  engine_.input().setAcceleration(g);
 }
 
 std::optional<engine::Vec2> InputPump::pinnedFinger() const {
@@ -59,14 +55,14 @@ engine::Finger InputPump::freeFinger() const {
   return f;
 }
 
-void InputPump::down(engine::Finger finger, engine::Vec2 at) {
+void InputPump::down(engine::Finger finger, engine::Vec2 at, engine::PointerType type) {
   down_[finger] = at;
-  engine_.input().pointerDown(at, finger);
+  engine_.input().pointerDown(at, finger, type);
 }
 
-void InputPump::up(engine::Finger finger, engine::Vec2 at) {
+void InputPump::up(engine::Finger finger, engine::Vec2 at, engine::PointerType type) {
   down_.erase(finger);
-  engine_.input().pointerUp(at, finger);
+  engine_.input().pointerUp(at, finger, type);
 }
 
 void InputPump::releaseAll() {
@@ -118,7 +114,7 @@ void InputPump::onEvent(const SDL_Event& e) {
       if (touches_.count(e.tfinger.fingerId)) break;
       engine::Finger f = freeFinger();
       touches_[e.tfinger.fingerId] = f;
-      down(f, fromTouch(e.tfinger.x, e.tfinger.y));
+      down(f, fromTouch(e.tfinger.x, e.tfinger.y), engine::PointerType::Touch);
       break;
     }
     case SDL_FINGERMOTION:
@@ -130,7 +126,7 @@ void InputPump::onEvent(const SDL_Event& e) {
       break;
     case SDL_FINGERUP:
       if (auto it = touches_.find(e.tfinger.fingerId); it != touches_.end()) {
-        up(it->second, fromTouch(e.tfinger.x, e.tfinger.y));
+        up(it->second, fromTouch(e.tfinger.x, e.tfinger.y), engine::PointerType::Touch);
         touches_.erase(it);
       }
       break;
@@ -185,7 +181,7 @@ void InputPump::onKey(const SDL_KeyboardEvent& k) {
     case SDLK_s:
       if (!typing) {
         in.keyDown(engine::Key::Shake);
-        jolt_ = true;
+        in.shake();
       }
       break;
     default:

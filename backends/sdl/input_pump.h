@@ -31,8 +31,6 @@ namespace platform::sdl {
 class Accelerometer;
 class Window;
 
-// What a hard shake reads, in g: well past any threshold a level may set for a shake.
-inline constexpr engine::Vec3 kShakeJolt{2.5f, 0, 0};
 // A device held still in portrait.
 inline constexpr engine::Vec3 kAtRest{0, -1, 0};
 
@@ -44,8 +42,6 @@ class InputPump {
 
   // Reads every pending event, then sets the acceleration the next step sees.
   void poll();
-  // After the step: a shake lasts one frame.
-  void afterStep();
 
   bool quitRequested() const { return quit_; }
   // Whether the window was shown, uncovered or resized, or the renderer reset, since the last
@@ -62,8 +58,10 @@ class InputPump {
   engine::Vec2 fromTouch(float x, float y) const;
   // The lowest finger number that no touch, button or pin holds.
   engine::Finger freeFinger() const;
-  void down(engine::Finger finger, engine::Vec2 at);
-  void up(engine::Finger finger, engine::Vec2 at);
+  void down(engine::Finger finger, engine::Vec2 at,
+            engine::PointerType type = engine::PointerType::Mouse);
+  void up(engine::Finger finger, engine::Vec2 at,
+          engine::PointerType type = engine::PointerType::Mouse);
   void releaseAll();
 
   Window& window_;
@@ -76,7 +74,6 @@ class InputPump {
   std::optional<engine::Finger> pinned_;      // the right click's finger while it is pinned
   std::map<SDL_FingerID, engine::Finger> touches_;
   std::map<engine::Finger, engine::Vec2> down_;  // every finger held, where it is
-  bool jolt_ = false;
   bool repaint_ = true;
 };
 

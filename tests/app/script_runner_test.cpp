@@ -33,19 +33,24 @@ TEST_P(BadScriptTest, IsRefusedNamingTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, BadScriptTest,
     ::testing::Values(BadLine{"tap A\njump B", "line 2: unknown step \"jump\""},
-                      BadLine{"tap A x0", "line 1: expected: tap OBJECT [xN]"},
+                      BadLine{"tap A x0", "line 1: expected: tap [touch] OBJECT [xN]"},
                       BadLine{"\n\ntype F \"open", "line 3: a quoted text is not closed"},
                       BadLine{"wait -1", "line 1: expected: wait FRAMES"},
                       BadLine{"press 0 A",
-                              "line 1: expected: press [FINGER] OBJECT, a finger "
+                              "line 1: expected: press [touch] [FINGER] OBJECT, a finger "
                               "being 1 to 10"},
+                      // "touch" says what kind of finger, and is no object.
+                      BadLine{"tap touch", "line 1: expected: tap [touch] OBJECT [xN]"},
+                      BadLine{"type touch F", "line 1: expected: type [touch] FIELD \"text\""},
+                      BadLine{"scrub 0", "line 1: expected: scrub X Y"},
+                      BadLine{"scrub touch 0 0", "line 1: expected: scrub X Y"},
                       BadLine{"release 11",
                               "line 1: expected: release [FINGER], a finger being 1 to 10"},
                       // Counts past the runner's maximum are refused rather than wrapped.
                       BadLine{"wait 10000001", "line 1: expected: wait FRAMES"},
                       BadLine{"wait 99999999999999999999", "line 1: expected: wait FRAMES"},
-                      BadLine{"hold A 4294967296", "line 1: expected: hold OBJECT FRAMES"},
-                      BadLine{"tap A x2147483648", "line 1: expected: tap OBJECT [xN]"},
+                      BadLine{"hold A 4294967296", "line 1: expected: hold [touch] OBJECT FRAMES"},
+                      BadLine{"tap A x2147483648", "line 1: expected: tap [touch] OBJECT [xN]"},
                       BadLine{"expect key level 3",
                               "line 1: expected: expect shown|hidden|uncovered OBJECT, "
                               "expect inside|outside OBJECT AREA, expect key KEY = VALUE, "
