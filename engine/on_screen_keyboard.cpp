@@ -16,6 +16,20 @@ float halfHeight(const Object& o) {
   return std::abs(o.size.y * o.worldScale().y) / 2;
 }
 
+struct Rect {
+  float left, right, bottom, top;
+  bool overlaps(const Rect& r) const {
+    return left < r.right && r.left < right && bottom < r.top && r.bottom < top;
+  }
+  float centreX() const { return (left + right) / 2; }
+};
+
+Rect rectOf(const Object& o) {
+  Vec3 c = o.worldPosition();
+  float hw = std::abs(o.size.x * o.worldScale().x) / 2, hh = halfHeight(o);
+  return {c.x - hw, c.x + hw, c.y - hh, c.y + hh};
+}
+
 std::vector<std::string> bindingTexts(const std::vector<Binding>& bindings) {
   std::vector<std::string> texts;
   for (const auto& b : bindings) texts.push_back(b.text);
@@ -88,19 +102,38 @@ void OnScreenKeyboard::hide(Object& kb) {
 void OnScreenKeyboard::liftRow(Object& field, float keyboardTop) {
   liftedField_ = ObjectRef(&field);
   auto row = answerRow(field);
-  float bottom = field.worldPosition().y;
-  for (Object* o : row) bottom = std::min(bottom, o->worldPosition().y - halfHeight(*o));
-  float lift = keyboardTop + kRowGap - bottom;
-  if (lift <= 0) return;
+  const float floor = keyboardTop + kRowGap;
+  float bottom = floor, top = -kCanvasHeight / 2;
   for (Object* o : row) {
-    lifted_.emplace_back(ObjectRef(o), o->transform.position.y);
-    o->transform.position.y += lift;
+    bottom = std::min(bottom, o->worldPosition().y - halfHeight(*o));
+    top = std::max(top, o->worldPosition().y + halfHeight(*o));
+  }
+  if (bottom >= floor) return;
+  for (Object* o : row) lifted_.emplace_back(ObjectRef(o), o->transform.position);
+  float ceiling = kCanvasHeight / 2;
+  if (auto* bar = topBar.get()) ceiling = bar->worldPosition().y - halfHeight(*bar);
+  if (top + (floor - bottom) <= ceiling - kRowGap) {
+    for (Object* o : row) o->transform.position.y += floor - bottom;
+    return;
+  }
+  // Too tall to lift whole (a field standing upright, its OK far below): each part goes up only
+  // as far as it must, and a part that then lands on the field moves to the field's roomier side.
+  for (Object* o : row) {
+    float lift = floor - (o->worldPosition().y - halfHeight(*o));
+    if (lift > 0) o->transform.position.y += lift;
+  }
+  const Rect f = rectOf(field);
+  for (Object* o : row) {
+    if (o == &field || !rectOf(*o).overlaps(f)) continue;
+    float half = std::abs(o->size.x * o->worldScale().x) / 2;
+    float x = f.centreX() > 0 ? f.left - kRowGap - half : f.right + kRowGap + half;
+    o->transform.position.x += x - o->worldPosition().x;
   }
 }
 
 void OnScreenKeyboard::restoreRow() {
-  for (auto& [ref, y] : lifted_)
-    if (auto* o = ref.get()) o->transform.position.y = y;
+  for (auto& [ref, at] : lifted_)
+    if (auto* o = ref.get()) o->transform.position = at;
   lifted_.clear();
   liftedField_ = {};
 }
@@ -110,7 +143,9 @@ void OnScreenKeyboard::onDestroy() {
 }
 
 void OnScreenKeyboard::describe(TypeBuilder<OnScreenKeyboard>& t) {
-  t.field("keyboard", &OnScreenKeyboard::keyboard).field("dialogs", &OnScreenKeyboard::dialogs);
+  t.field("keyboard", &OnScreenKeyboard::keyboard)
+      .field("dialogs", &OnScreenKeyboard::dialogs)
+      .field("topBar", &OnScreenKeyboard::topBar);
 }
 
 Object* keyTyping(const Object& keyboard, const std::string& character) {

@@ -13,7 +13,9 @@
 //   - While it is up, the focused field's answer row stands above it: the field and each of its
 //     siblings whose button clicks exactly what the field confirms (its OK) are lifted by one
 //     amount until the row's lowest edge is kRowGap above the keyboard's top, and put back where
-//     they were when it goes down. A row already above the keyboard stays where it is.
+//     they were when it goes down. A row already above the keyboard stays where it is. A row too
+//     tall to lift whole without reaching under `topBar` has each part lifted only as far as it
+//     must, and a part that would then lie on the field moves beside it, on its roomier side.
 //
 // The keyboard's resting place is wherever the scene (or a layout anchoring it) puts the
 // `keyboard` object; it is read again each time the keyboard comes up.
@@ -43,6 +45,7 @@ class OnScreenKeyboard : public Component {
 
   ObjectRef keyboard;
   std::vector<ObjectRef> dialogs;
+  ObjectRef topBar;  // what a lifted row must stay below; the canvas's top edge without one
 
   void onStart() override;
   void onUpdate() override;
@@ -63,7 +66,7 @@ class OnScreenKeyboard : public Component {
   float slide_ = 0;  // 0 below the screen, 1 at rest
   float restY_ = 0;  // the keyboard object's own y at rest
   ObjectRef liftedField_;
-  std::vector<std::pair<ObjectRef, float>> lifted_;  // objects lifted, and their own y before
+  std::vector<std::pair<ObjectRef, Vec3>> lifted_;  // objects moved, and where they stood
 };
 
 // The key among the keyboard's children that types `character` (one UTF-8 character); for a

@@ -128,6 +128,39 @@ TEST_F(ShakeTest, HeldShakeSolvesAgainAfterTheControllerClearedTheVerdict) {
   EXPECT_FALSE(gc().answer.has_value()) << "nothing latches a shake";
 }
 
+// A finger scrubbing the screen shakes as the accelerometer would, so ShakeControl's own rule
+// decides; the same strokes with a piece under the finger drag the piece and shake nothing.
+TEST_F(ShakeTest, AScrubShakesUnlessItBeganOnAPieceThatDrags) {
+  std::string scene = kShakeScene;
+  scene.replace(scene.find("[") + 1, 0, R"(
+    {"name": "Piece", "position": [0, -300], "size": [100, 100], "image": {"emoji": "🍎"},
+     "collider": {"shape": "box", "size": [100, 100]}, "components": [{"type": "DragScript"}]},)");
+  load(scene, 79);
+  auto scrub = [&](float startX, float y) {
+    auto& input = game.engine.input();
+    input.pointerDown(screenAt(startX, y), engine::kFirstFinger, engine::PointerType::Touch);
+    game.run(1);
+    float x = startX;
+    for (int stroke = 0; stroke < 6; ++stroke) {
+      float from = x, to = stroke % 2 == 0 ? startX - 300 : startX;
+      for (int i = 1; i <= 6; ++i) {
+        x = from + (to - from) * static_cast<float>(i) / 6;
+        input.pointerMove(screenAt(x, y));
+        game.run(1);
+      }
+    }
+    input.pointerUp(screenAt(x, y), engine::kFirstFinger, engine::PointerType::Touch);
+    game.run(1);
+  };
+  scrub(0, -300);
+  EXPECT_TRUE(shown("FindStars")) << "six wide turns dragging the piece are no shake";
+  EXPECT_FALSE(gc().answer.has_value());
+  EXPECT_NEAR(pos("Piece").x, 0, 1) << "the piece followed the finger back";
+  scrub(150, 200);
+  EXPECT_TRUE(shown("StarsFound")) << "the same strokes on nothing that drags shake level 79";
+  EXPECT_EQ(gc().answer, true);
+}
+
 TEST(ShakeControlLoad, FewerThanFourApplesIsRefused) {
   app::HeadlessGame game;
   auto loaded = engine::loadSceneFromText(game.engine, R"({"objects": [
