@@ -73,26 +73,33 @@ void OnScreenKeyboard::onUpdate() {
   if (!up_ || liftedField_.get() != field) show(*kb, *field);
   slide_ = std::min(1.0f, slide_ + engine().deltaTime() / kSlideSeconds);
   float eased = 1 - (1 - slide_) * (1 - slide_);
-  // Starts with its top at the canvas's bottom edge, out of sight.
-  float worldRestY = kb->worldPosition().y - kb->transform.position.y + restY_;
-  float travel = worldRestY + halfHeight(*kb) + kCanvasHeight / 2;
-  kb->transform.position.y = restY_ - (1 - eased) * travel;
+  // From below the screen's bottom edge, out of sight, up to where the scene (and the screen
+  // layout) puts it.
+  float restTop = kb->worldPosition().y - slideOffset_ + halfHeight(*kb);
+  float travel = restTop - engine().camera().view().bottom;
+  moveKeyboard(*kb, -(1 - eased) * travel);
+}
+
+// Offsets are added and taken away, never set, so they compose with the screen layout, which
+// moves the same objects by its own amounts when the window changes.
+void OnScreenKeyboard::moveKeyboard(Object& kb, float offset) {
+  kb.transform.position.y += offset - slideOffset_;
+  slideOffset_ = offset;
 }
 
 void OnScreenKeyboard::show(Object& kb, Object& field) {
   if (!up_) {
-    restY_ = kb.transform.position.y;
     slide_ = 0;
     up_ = true;
     kb.setShown(true);
   }
   restoreRow();
-  float worldRestY = kb.worldPosition().y - kb.transform.position.y + restY_;
-  liftRow(field, worldRestY + halfHeight(kb));
+  float restTop = kb.worldPosition().y - slideOffset_ + halfHeight(kb);
+  liftRow(field, restTop);
 }
 
 void OnScreenKeyboard::hide(Object& kb) {
-  kb.transform.position.y = restY_;
+  moveKeyboard(kb, 0);
   kb.setShown(false);
   up_ = false;
   slide_ = 0;
@@ -109,31 +116,43 @@ void OnScreenKeyboard::liftRow(Object& field, float keyboardTop) {
     top = std::max(top, o->worldPosition().y + halfHeight(*o));
   }
   if (bottom >= floor) return;
-  for (Object* o : row) lifted_.emplace_back(ObjectRef(o), o->transform.position);
-  float ceiling = kCanvasHeight / 2;
+  auto move = [&](Object& o, Vec2 by) {
+    o.transform.position.x += by.x;
+    o.transform.position.y += by.y;
+    for (auto& [ref, moved] : lifted_)
+      if (ref.get() == &o) {
+        moved = {moved.x + by.x, moved.y + by.y};
+        return;
+      }
+    lifted_.emplace_back(ObjectRef(&o), by);
+  };
+  float ceiling = engine().camera().view().top;
   if (auto* bar = topBar.get()) ceiling = bar->worldPosition().y - halfHeight(*bar);
   if (top + (floor - bottom) <= ceiling - kRowGap) {
-    for (Object* o : row) o->transform.position.y += floor - bottom;
+    for (Object* o : row) move(*o, {0, floor - bottom});
     return;
   }
   // Too tall to lift whole (a field standing upright, its OK far below): each part goes up only
   // as far as it must, and a part that then lands on the field moves to the field's roomier side.
   for (Object* o : row) {
     float lift = floor - (o->worldPosition().y - halfHeight(*o));
-    if (lift > 0) o->transform.position.y += lift;
+    if (lift > 0) move(*o, {0, lift});
   }
   const Rect f = rectOf(field);
   for (Object* o : row) {
     if (o == &field || !rectOf(*o).overlaps(f)) continue;
     float half = std::abs(o->size.x * o->worldScale().x) / 2;
     float x = f.centreX() > 0 ? f.left - kRowGap - half : f.right + kRowGap + half;
-    o->transform.position.x += x - o->worldPosition().x;
+    move(*o, {x - o->worldPosition().x, 0});
   }
 }
 
 void OnScreenKeyboard::restoreRow() {
-  for (auto& [ref, at] : lifted_)
-    if (auto* o = ref.get()) o->transform.position = at;
+  for (auto& [ref, moved] : lifted_)
+    if (auto* o = ref.get()) {
+      o->transform.position.x -= moved.x;
+      o->transform.position.y -= moved.y;
+    }
   lifted_.clear();
   liftedField_ = {};
 }

@@ -17,8 +17,8 @@
 //     tall to lift whole without reaching under `topBar` has each part lifted only as far as it
 //     must, and a part that would then lie on the field moves beside it, on its roomier side.
 //
-// The keyboard's resting place is wherever the scene (or a layout anchoring it) puts the
-// `keyboard` object; it is read again each time the keyboard comes up.
+// The keyboard's resting place is wherever the scene and the screen layout put the `keyboard`
+// object (the game scene anchors it to the bottom, on the banner's top edge).
 //
 // Names, for tests and the page's touch scripts that find keys in the state dump: the keys are
 // children of the keyboard object (`OnScreenKeyboard` in the game scene, so
@@ -57,16 +57,17 @@ class OnScreenKeyboard : public Component {
   static void describe(TypeBuilder<OnScreenKeyboard>& type);
 
  private:
+  void moveKeyboard(Object& kb, float offset);
   void show(Object& kb, Object& field);
   void hide(Object& kb);
   void liftRow(Object& field, float keyboardTop);
   void restoreRow();
 
   bool up_ = false;
-  float slide_ = 0;  // 0 below the screen, 1 at rest
-  float restY_ = 0;  // the keyboard object's own y at rest
+  float slide_ = 0;        // 0 below the screen, 1 at rest
+  float slideOffset_ = 0;  // how far below its resting place the keyboard is now
   ObjectRef liftedField_;
-  std::vector<std::pair<ObjectRef, Vec3>> lifted_;  // objects moved, and where they stood
+  std::vector<std::pair<ObjectRef, Vec2>> lifted_;  // objects moved, and how far
 };
 
 // The key among the keyboard's children that types `character` (one UTF-8 character); for a
