@@ -109,6 +109,22 @@ bool PosixFileSystem::exists(const std::filesystem::path& file) {
   return ::lstat(file.c_str(), &st) == 0;
 }
 
+int PosixFileSystem::resolveLinks(const std::filesystem::path& file,
+                                  std::filesystem::path& target) {
+  constexpr int kMaxLinks = 40;  // as the kernel's own limit on a path
+  target = file;
+  for (int hop = 0; hop < kMaxLinks; ++hop) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) < 0) return errno == ENOENT ? 0 : errno;
+    if (!S_ISLNK(st.st_mode)) return 0;
+    std::error_code ec;
+    std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+    if (ec) return ec.value();
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return ELOOP;
+}
+
 FileSystem& realFileSystem() {
   static PosixFileSystem fs;
   return fs;

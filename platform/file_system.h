@@ -54,6 +54,14 @@ class FileSystem {
                             std::string& out) = 0;
   // False also when it cannot be told, e.g. a folder on the way cannot be searched.
   virtual bool exists(const std::filesystem::path& file) = 0;
+  // The name `file` leads to once every symlink of its last step is followed (a relative link
+  // read from the link's folder); `file` itself when it is no link or nothing is there. A
+  // dangling link leads to its target's name. ELOOP after 40 links. By default there are no
+  // links.
+  virtual int resolveLinks(const std::filesystem::path& file, std::filesystem::path& target) {
+    target = file;
+    return 0;
+  }
 };
 
 // The real thing, over POSIX calls.
@@ -72,6 +80,7 @@ class PosixFileSystem : public FileSystem {
   FileRead readFile(const std::filesystem::path& file, std::size_t maxBytes,
                     std::string& out) override;
   bool exists(const std::filesystem::path& file) override;
+  int resolveLinks(const std::filesystem::path& file, std::filesystem::path& target) override;
 };
 
 // The process-wide real file system.

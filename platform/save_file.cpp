@@ -482,15 +482,21 @@ bool isTempNameOf(const std::string& name, const std::string& target) {
 
 void SaveFile::removeStaleTempFiles() {
   // Only the holder of the lock saves, so a temporary file seen now was left by a game that died
-  // mid-save; the names are random, so nothing else would ever reuse it.
-  const std::string mainName = path_.filename().string();
-  const std::string backupName = backupPath().filename().string();
-  std::error_code ec;
-  const auto dir = path_.parent_path().empty() ? std::filesystem::path(".") : path_.parent_path();
-  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (isTempNameOf(name, mainName) || isTempNameOf(name, backupName)) fs_.remove(it->path());
-  }
+  // mid-save; the names are random, so nothing else would ever reuse it. A save through a symlink
+  // leaves its temporary file beside the link's target.
+  auto clear = [&](const std::filesystem::path& file, const std::string& backupName) {
+    const std::string mainName = file.filename().string();
+    std::error_code ec;
+    const auto dir = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (isTempNameOf(name, mainName) || (!backupName.empty() && isTempNameOf(name, backupName)))
+        fs_.remove(it->path());
+    }
+  };
+  clear(path_, backupPath().filename().string());
+  std::filesystem::path target;
+  if (fs_.resolveLinks(path_, target) == 0 && target != path_) clear(target, {});
 }
 
 LockResult SaveFile::lock() {
@@ -578,9 +584,15 @@ SaveResult SaveFile::save(const StoredValues& values) {
     const std::string bytes = encodeFile(values);
     if (bytes.size() > kMaxSaveFileBytes)
       return failure("the file would take " + std::to_string(bytes.size()) + limit);
-    const std::filesystem::path dir = path_.parent_path();
-    if (int err = fs_.createDirectories(dir))
-      return failure("creating folder " + dir.string(), err);
+    if (int err = fs_.createDirectories(path_.parent_path()))
+      return failure("creating folder " + path_.parent_path().string(), err);
+    // A save that is a symlink (into a synced folder, say) stays one: the new file replaces the
+    // link's target, written beside it, as editors do. The backup and the lock keep the save's
+    // own name.
+    std::filesystem::path file;
+    if (int err = fs_.resolveLinks(path_, file))
+      return failure("following the symlink " + path_.string(), err);
+    const std::filesystem::path dir = file.parent_path();
 
     // Renaming over a folder, a device or a FIFO would put our file in its place: such a backup
     // is left alone, and the save goes on without one.
@@ -592,17 +604,17 @@ SaveResult SaveFile::save(const StoredValues& values) {
 
     // Only a sound file becomes the backup, so a damaged one never replaces a good backup.
     FileInfo info;
-    err = fs_.fileInfo(path_, info);
+    err = fs_.fileInfo(file, info);
     std::string current;
     bool keepCurrent = false;
     if (err == 0 && !info.regular)
-      return failure(path_.string() + " is not a regular file; not replacing it");
+      return failure(file.string() + " is not a regular file; not replacing it");
     if (err == 0 && info.size <= kMaxSaveFileBytes) {
-      FileRead read = fs_.readFile(path_, kMaxSaveFileBytes, current);
+      FileRead read = fs_.readFile(file, kMaxSaveFileBytes, current);
       if (read.status == FileRead::Status::NotRegular)
-        return failure(path_.string() + " is not a regular file; not replacing it");
+        return failure(file.string() + " is not a regular file; not replacing it");
       if (read.status == FileRead::Status::Failed)
-        return failure("reading " + path_.string() + " for the backup", read.error);
+        return failure("reading " + file.string() + " for the backup", read.error);
       std::string problem;
       // A save that failed after making the backup left both names on one file: it is the
       // backup already.
@@ -610,17 +622,17 @@ SaveResult SaveFile::save(const StoredValues& values) {
       keepCurrent = backupReplaceable && !alreadyBackup && read.status == FileRead::Status::Ok &&
                     decodeFile(current, problem);
     } else if (err && err != ENOENT) {
-      return failure("checking " + path_.string(), err);
+      return failure("checking " + file.string(), err);
     }
 
     // The new bytes are synced before any name changes, so whichever renames a power cut keeps,
     // each name leads to a whole file.
     TempFile next(fs_);
-    if (auto done = writeSynced(fs_, next, path_, bytes); !done.ok) return done;
+    if (auto done = writeSynced(fs_, next, file, bytes); !done.ok) return done;
     if (keepCurrent) {
-      if (auto done = keepAsBackup(fs_, path_, backupPath(), current); !done.ok) return done;
+      if (auto done = keepAsBackup(fs_, file, backupPath(), current); !done.ok) return done;
     }
-    if (auto done = renameInto(fs_, next, path_); !done.ok) return done;
+    if (auto done = renameInto(fs_, next, file); !done.ok) return done;
     if (int err = fs_.fsyncDirectory(dir))
       return failure("syncing folder " + (dir.empty() ? std::string(".") : dir.string()) +
                      " failed: " + errnoText(err) +

@@ -12,7 +12,8 @@
 // is under way, created afresh under a random name, never through an existing name or symlink) and
 // `<name>.damaged-N` / `<name>.bak.damaged-N` (damaged files kept aside by load(); never removed
 // here), and `<name>.lock` (see lock()). Only damaged content is moved aside: a file that is not a
-// regular file, or that cannot be read, is left where it is.
+// regular file, or that cannot be read, is left where it is. A `<name>` that is a symlink stays
+// one: save() replaces the file it leads to, and its temporary file lies beside that file.
 
 #include <cstdint>
 #include <filesystem>

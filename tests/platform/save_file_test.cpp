@@ -71,6 +71,48 @@ TEST(SaveFile, MissingFilesAreAFirstRunOrTheBackup) {
   EXPECT_EQ(namesIn(dir.path()), (Names{"save.dat.bak.damaged-1"}));
 }
 
+// A save that is a symlink, into a synced folder say, stays a link: each save replaces the file
+// it leads to, with the temporary file beside that file, so the linked copy has the progress.
+TEST(SaveFile, ASaveThatIsASymlinkIsWrittenThroughToItsTarget) {
+  struct Link {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // name in data/ -> what it holds
+  };
+  const Link cases[] = {
+      {"a relative link", {{"save.dat", "../synced/progress.save"}}},
+      {"an absolute link", {{"save.dat", "ABS/synced/progress.save"}}},
+      {"a link to a link", {{"save.dat", "middle"}, {"middle", "../synced/progress.save"}}},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.clear();
+    fs::create_directories(dir.path() / "data");
+    fs::create_directories(dir.path() / "synced");
+    const auto path = dir.path() / "data" / "save.dat";
+    const auto target = dir.path() / "synced" / "progress.save";
+    for (const auto& [name, to] : c.links) {
+      std::string held = to;
+      if (held.rfind("ABS", 0) == 0) held = dir.path().string() + held.substr(3);
+      fs::create_symlink(held, dir.path() / "data" / name);
+    }
+    for (int level : {1, 2, 3}) {
+      SaveFile file(path);
+      ASSERT_EQ(file.lock().outcome, platform::SaveLock::Outcome::Taken);
+      EXPECT_EQ(file.load().values,
+                (level == 1 ? StoredValues{} : StoredValues{{"level", level - 1}}))
+          << "the link's target is read back";
+      SaveResult saved = file.save({{"level", level}});
+      ASSERT_TRUE(saved.ok) << saved.message;
+      EXPECT_TRUE(fs::is_symlink(path)) << "the link is not replaced by a file";
+      EXPECT_EQ(SaveFile(target).load().values, (StoredValues{{"level", level}}));
+    }
+    EXPECT_EQ(namesIn(dir.path() / "synced"), (Names{"progress.save"})) << "no temporary file left";
+    EXPECT_EQ(SaveFile(withSuffix(path, ".bak")).load().values, (StoredValues{{"level", 2}}))
+        << "the backup keeps the save's own name";
+  }
+}
+
 // Files written by hand in the documented format, sound or not.
 TEST(SaveFile, ReadsTheDocumentedFormatAndNothingElse) {
   struct Case {
