@@ -8,13 +8,6 @@
 
 namespace engine {
 
-struct VolumeOverlaps::Volume {
-  ColliderShape shape;
-  Vec3 centre;
-  float halfWidth, halfHeight, halfDepth;  // a cylinder's radius is halfWidth
-  bool trigger;
-};
-
 namespace {
 
 using Volume = VolumeOverlaps::Volume;

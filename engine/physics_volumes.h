@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/collider.h"
 #include "engine/handle.h"
+#include "engine/math.h"
 
 namespace engine {
 
@@ -24,7 +26,12 @@ class VolumeOverlaps {
  public:
   using Pair = std::pair<ObjectRef, ObjectRef>;
   // One collider's volume in world space, as the overlap test reads it.
-  struct Volume;
+  struct Volume {
+    ColliderShape shape;
+    Vec3 centre;
+    float halfWidth, halfHeight, halfDepth;  // a cylinder's radius is halfWidth
+    bool trigger;
+  };
 
   // `objects` are the scene's objects with a 3D collider, in scene order; they are used during
   // this call only. Returns the pairs that begin, in scene order (a before b), valid until the
