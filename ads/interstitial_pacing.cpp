@@ -5,8 +5,6 @@
 
 namespace ads {
 
-engine::ComponentRef<LevelChecker> LevelChecker::ins;
-
 void LevelChecker::onCreate() {
   CallCall = true;
   is2Level = false;

@@ -21,8 +21,6 @@ class Inter;
 
 class LevelChecker : public engine::Component {
  public:
-  static engine::ComponentRef<LevelChecker> ins;  // kept for the scene's sake; nothing sets it
-
   std::int32_t LevelNum = 0;
   bool is2Level = false;
   engine::ComponentRef<Helperofinter> o;

@@ -58,7 +58,6 @@ class Input {
   Vec2 pointerPosition() const { return pointer_; }
   // Where a finger that is down is now; nothing for a finger that is up.
   std::optional<Vec2> fingerPosition(Finger finger) const;
-  bool pointerHeld() const { return !down_.empty(); }
   bool fingerHeld(Finger finger) const { return down_.count(finger) != 0; }
   // Every finger that is down, and where it is.
   const std::map<Finger, Vec2>& fingersDown() const { return down_; }

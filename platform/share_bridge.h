@@ -1,7 +1,7 @@
 #pragma once
 // The bridge to Android's framework classes, with exactly the calls the share routine makes:
-// find a class, construct an object of a class without arguments, read a static field, call an
-// instance or a static method, and the current activity. The Android build serves it through
+// find a class, construct an object of a class without arguments, read a static string field, call
+// an instance or a static method, and the current activity. The Android build serves it through
 // JNI; a desktop has none and shares through the clipboard instead. Arguments are passed as
 // data (strings and objects), never as code or command text.
 //
@@ -35,7 +35,6 @@ class ShareBridge {
   // A new object of the named class, made by its constructor without arguments.
   virtual JavaRef newObject(const std::string& className) = 0;
   virtual std::string staticStringField(const JavaRef& javaClass, const std::string& field) = 0;
-  virtual JavaRef staticObjectField(const JavaRef& javaClass, const std::string& field) = 0;
   // The method's result when it returns an object, else an empty reference.
   virtual JavaRef callMethod(const JavaRef& object, const std::string& method,
                              const std::vector<JavaValue>& args) = 0;
@@ -70,11 +69,6 @@ class RecordingShareBridge : public ShareBridge {
     calls.push_back("static " + nameOf(c) + "." + field);
     failure_.clear();
     return "value:" + field;
-  }
-  JavaRef staticObjectField(const JavaRef& c, const std::string& field) override {
-    calls.push_back("static " + nameOf(c) + "." + field);
-    failure_.clear();
-    return named("value:" + field);
   }
   JavaRef callMethod(const JavaRef& o, const std::string& method,
                      const std::vector<JavaValue>& args) override {

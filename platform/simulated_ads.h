@@ -59,13 +59,12 @@ class SimulatedAds : public AdSdk, public AdOverlay {
 
   // New behaviour from now on; the fill sequence starts again from the seed.
   void configure(SimulatedAdsConfig config);
-  const SimulatedAdsConfig& config() const { return config_; }
 
   // The screen the ads are shown on; shown banners are placed again on a new one.
   void setScreen(const AdScreen& screen) override;
   const AdScreen& screen() const { return screen_; }
 
-  void initialize() override { initialized_ = true; }
+  void initialize() override {}  // the simulated network needs no set-up
   AdHandle createInterstitial(const std::string& placementId) override;
   AdHandle createRewardedVideo(const std::string& placementId) override;
   AdHandle createBanner(const std::string& placementId, BannerSize size) override;
@@ -98,12 +97,10 @@ class SimulatedAds : public AdSdk, public AdOverlay {
   bool destroyActivity(AdHandle ad);  // the system takes the ad's screen away without a close
 
   // For tests and diagnostics.
-  bool initialized() const { return initialized_; }
   std::optional<State> state(AdHandle ad) const;
   int liveCount() const { return static_cast<int>(ads_.size()); }  // created, not disposed
   int createdCount(AdKind kind) const { return created_[index(kind)]; }
   int shownCount(AdKind kind) const { return shown_[index(kind)]; }
-  std::size_t queuedCallbacks() const { return queue_.size(); }
 
  private:
   enum class Event {
@@ -163,7 +160,6 @@ class SimulatedAds : public AdSdk, public AdOverlay {
   SimulatedAdsConfig config_;
   AdScreen screen_;
   std::mt19937 rng_;
-  bool initialized_ = false;
   std::map<std::uint64_t, Ad> ads_;
   std::uint64_t nextId_ = 1;
   std::uint64_t showCounter_ = 0;

@@ -186,32 +186,6 @@ std::string JniShareBridge::staticStringField(const JavaRef& javaClass, const st
   return text;
 }
 
-JavaRef JniShareBridge::staticObjectField(const JavaRef& javaClass, const std::string& field) {
-  lastFailure_.clear();
-  JNIEnv* env = env_();
-  auto c = static_cast<jclass>(refOf(javaClass));
-  if (!c) {
-    fail("reading " + field + " of no class");
-    return nullptr;
-  }
-  // The field's type is not known here, so it is found through reflection.
-  Local<jclass> classClass(env, env->GetObjectClass(c));
-  jmethodID getField = env->GetMethodID(classClass.get(), "getField",
-                                        "(Ljava/lang/String;)Ljava/lang/reflect/Field;");
-  if (failed(env, "looking up Class.getField") || !getField) return nullptr;
-  std::u16string name = toUtf16(field);
-  Local<jstring> jname(env, env->NewString(reinterpret_cast<const jchar*>(name.data()),
-                                           static_cast<jsize>(name.size())));
-  if (failed(env, "making a string")) return nullptr;
-  Local<jobject> reflected(env, env->CallObjectMethod(c, getField, jname.get()));
-  if (failed(env, "finding static field " + field) || !reflected) return nullptr;
-  jfieldID id = env->FromReflectedField(reflected.get());
-  if (failed(env, "finding static field " + field) || !id) return nullptr;
-  Local<jobject> value(env, env->GetStaticObjectField(c, id));
-  if (failed(env, "reading static field " + field)) return nullptr;
-  return wrap(env, value.release());
-}
-
 JavaRef JniShareBridge::callMethod(const JavaRef& object, const std::string& method,
                                    const std::vector<JavaValue>& args) {
   return call(object, /*isStatic=*/false, method, args);

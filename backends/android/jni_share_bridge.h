@@ -28,7 +28,6 @@ class JniShareBridge : public ShareBridge {
   JavaRef findClass(const std::string& fullName) override;
   JavaRef newObject(const std::string& className) override;
   std::string staticStringField(const JavaRef& javaClass, const std::string& field) override;
-  JavaRef staticObjectField(const JavaRef& javaClass, const std::string& field) override;
   JavaRef callMethod(const JavaRef& object, const std::string& method,
                      const std::vector<JavaValue>& args) override;
   JavaRef callStaticMethod(const JavaRef& javaClass, const std::string& method,
