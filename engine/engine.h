@@ -4,14 +4,16 @@
 // Frame order, fixed (step()):
 //   1. Lifecycle: creation, first-enable and start steps that are due (see component.h).
 //   2. Focus: the pending focus event, if any (the first frame always delivers true).
-//   3. Input: pointer events in order (button down, up and click bindings; input-field focus;
+//   3. Resize: every active component's size-changed step, when the view's size changed since
+//      the last frame.
+//   4. Input: pointer events in order (button down, up and click bindings; input-field focus;
 //      drag capture), then typed text and keys into the focused input field.
 //      A finger scrubbing the screen (scrub_shake.h) may make this frame read as a shake.
-//   4. Drag steps of the object whose collider the held press began on.
-//   5. Frame steps of every active component, in scene order.
-//   6. Scene systems (physics: world step, then contact events).
-//   7. Music objects start or stop with their shown state.
-//   8. End of frame: destroy requests applied, a requested scene load performed, the save
+//   5. Drag steps of the object whose collider the held press began on.
+//   6. Frame steps of every active component, in scene order.
+//   7. Scene systems (physics: world step, then contact events).
+//   8. Music objects start or stop with their shown state.
+//   9. End of frame: destroy requests applied, a requested scene load performed, the save
 //      scheduler consulted (it hands a copy of the store to its worker thread and never waits
 //      for the disk), the input consumed.
 

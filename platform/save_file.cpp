@@ -14,13 +14,14 @@
 // it unreadable rather than subtly different.
 //
 // A save writes the new bytes to `<name>.XXXXXXXX.tmp` and syncs it. If the current `<name>` is
-// sound it becomes the backup as it stands: a hard link `<name>.bak.XXXXXXXX.tmp` to it is renamed
-// over `<name>.bak`, which costs no sync, since that file's bytes were synced when it was saved.
-// Then the temporary file is renamed over `<name>` and the folder is synced: two syncs a save.
-// Renames replace atomically, so at every instant `<name>` is a whole old or a whole new file, and
-// `<name>.bak` a whole sound one. Until the folder sync either name may still show its previous
-// file after a power cut, which is fine: each of those is sound too. Where the file system has no
-// hard links the backup is a synced copy instead, renamed over `<name>.bak`: one sync more. A
+// undamaged it becomes the backup as it stands: a hard link `<name>.bak.XXXXXXXX.tmp` to it is
+// renamed over `<name>.bak`, which costs no sync, since that file's bytes were synced when it was
+// saved. Then the temporary file is renamed over `<name>` and the folder is synced: two syncs a
+// save. Renames replace atomically, so at every instant `<name>` is a whole old or a whole new
+// file, and
+// `<name>.bak` a whole undamaged one. Until the folder sync either name may still show its previous
+// file after a power cut, which is fine: each of those is undamaged too. Where the file system has
+// no hard links the backup is a synced copy instead, renamed over `<name>.bak`: one sync more. A
 // folder this save had to create is not synced into its parent: losing it is losing the first
 // save, which leaves the state from before it. Nothing writes a file in place, so the two names
 // of one file never see a change made through the other.
@@ -28,7 +29,7 @@
 // A load that finds `<name>` damaged (or unreadable, or over the size limit, which it then does
 // not read) renames it to `<name>.damaged-N`, N the first number not taken, and loads
 // `<name>.bak` instead; a damaged backup goes aside the same way. Nothing is ever deleted, so a
-// player's progress can still be dug out of a copy by hand. A missing `<name>` with a sound
+// player's progress can still be dug out of a copy by hand. A missing `<name>` with an undamaged
 // backup loads the backup: that is what a crash right after such a recovery leaves.
 
 #include "platform/save_file.h"
@@ -436,10 +437,10 @@ SaveResult replaceFile(FileSystem& fs, const std::filesystem::path& target,
   return renameInto(fs, temp, target);
 }
 
-// Makes the sound file at `current` (whose bytes are `bytes`) the backup at `backup`: by a second
-// name renamed into place, or by a synced copy when the link is refused (a file system without
-// hard links, one across devices through a symlink, a passing error): the copy is the slower way
-// to the same backup.
+// Makes the undamaged file at `current` (whose bytes are `bytes`) the backup at `backup`: by a
+// second name renamed into place, or by a synced copy when the link is refused (a file system
+// without hard links, one across devices through a symlink, a passing error): the copy is the
+// slower way to the same backup.
 SaveResult keepAsBackup(FileSystem& fs, const std::filesystem::path& current,
                         const std::filesystem::path& backup, std::string_view bytes) {
   TempFile link(fs);
@@ -602,7 +603,7 @@ SaveResult SaveFile::save(const StoredValues& values) {
     const bool backupExists = err == 0;
     const bool backupReplaceable = !backupExists || backupInfo.regular;
 
-    // Only a sound file becomes the backup, so a damaged one never replaces a good backup.
+    // Only an undamaged file becomes the backup, so a damaged one never replaces a good backup.
     FileInfo info;
     err = fs_.fileInfo(file, info);
     std::string current;

@@ -6,8 +6,8 @@
 // line to log, and the caller (the engine's save scheduler) writes it. Neither load() nor save()
 // throws. One thread at a time may use a SaveFile; its path accessors are constant.
 //
-// Beside the file live `<name>.bak` (the previous sound file, loaded when the file is damaged or
-// missing, so a clean start needs both removed; a hard link to that file where the file system
+// Beside the file live `<name>.bak` (the previous undamaged file, loaded when the file is damaged
+// or missing, so a clean start needs both removed; a hard link to that file where the file system
 // has them, else a copy), `<name>.XXXXXXXX.tmp` and `<name>.bak.XXXXXXXX.tmp` (only while a save
 // is under way, created afresh under a random name, never through an existing name or symlink) and
 // `<name>.damaged-N` / `<name>.bak.damaged-N` (damaged files kept aside by load(); never removed
@@ -36,7 +36,7 @@ inline constexpr std::uint64_t kMaxSaveFileBytes = 16 * 1024 * 1024;
 struct LoadResult {
   enum class Kind {
     Fresh,      // no file: a first run
-    Loaded,     // the save file was sound
+    Loaded,     // the save file was undamaged
     Recovered,  // the save file was damaged (and kept aside) or missing, and the backup loaded
     Reset,      // the save file was damaged, and no good backup: starting fresh
     // A file is not a regular file, or reading it kept failing: nothing was moved or written,
