@@ -59,5 +59,6 @@ foreach(run "ShareBridgeTest;${classes}" "MissingClassTest;${classes_no_intent}"
                    $<TARGET_FILE:qm_share_jni>)
   # Checked JNI reports an unchecked exception or a growing count of local references as a
   # warning, without failing the program.
-  set_tests_properties(Jvm.${main} PROPERTIES FAIL_REGULAR_EXPRESSION "WARNING|FATAL|FAILED|ERROR: AddressSanitizer")
+  set_tests_properties(Jvm.${main} PROPERTIES TIMEOUT 60
+                       FAIL_REGULAR_EXPRESSION "WARNING|FATAL|FAILED|ERROR: AddressSanitizer")
 endforeach()
