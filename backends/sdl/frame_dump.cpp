@@ -13,6 +13,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/on_screen_keyboard.h"
 #include "platform/ad_overlay.h"
 
 namespace platform::sdl {
@@ -136,6 +137,19 @@ std::string stateDump(engine::Engine& engine, const RenderStats& stats, const Fr
   j["adCards"] = std::move(cards);
   engine::Object* focused = engine.ui().focusedField();
   j["focusedField"] = focused ? nlohmann::json(focused->path()) : nlohmann::json(nullptr);
+  // Whether the on-screen keyboard is up and has stopped sliding: its keys' positions above are
+  // where a finger finds them once it has.
+  nlohmann::json keyboard = nullptr;
+  if (engine::Scene* scene = engine.scene())
+    scene->forEachObject([&](engine::Object& o) {
+      auto* k = o.getComponent<engine::OnScreenKeyboard>();
+      if (!k || !keyboard.is_null()) return;
+      engine::Object* kb = k->keyboard.get();
+      keyboard = {{"path", kb ? kb->path() : ""},
+                  {"up", kb && kb->shownInScene()},
+                  {"settled", k->settled()}};
+    });
+  j["onScreenKeyboard"] = std::move(keyboard);
   // Invalid UTF-8 typed into a field must not stop a dump.
   return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Reading a drawn frame back: a PNG of the renderer's output, and a state dump beside it (the
 // scene, the window and canvas, every object shown with its canvas position, the texts on
-// screen, the ad cards over them, what the renderer made anew, frame times) so a test of the
-// real window can check what a player sees.
+// screen, the ad cards over them, the on-screen keyboard's state, what the renderer made anew,
+// frame times) so a test of the real window can check what a player sees.
 //
 // A dump is asked for with SIGUSR1 or by the environment: QUILLMAZE_DUMP=STEM makes the game
 // write STEM.png and STEM.json after its first drawn frame and on every SIGUSR1; without it a

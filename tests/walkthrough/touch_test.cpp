@@ -197,9 +197,13 @@ TEST_F(TouchGame, TheKeyboardsEnterConfirmsAndAWrongAnswerKeepsItUp) {
       "tap touch OnScreenKeyboard/Enter\nwait 1\nexpect shown Tick\n");
 }
 
-// The scrub shakes the levels that ask for a shake, as the S key and the accelerometer do.
+// The scrub shakes the levels that ask for a shake, as the S key and the accelerometer do. The
+// first of them, which every player meets before the others, says how.
 TEST_F(TouchGame, AScrubShakesTheLevelsThatAskForAShake) {
   open(79);
+  play(
+      "expect text Level79/ShakeNotice \"Shake your phone or scrub the screen\"\n"
+      "expect uncovered Level79/ShakeNotice\n");
   play(
       "scrub 0 -200\nexpect shown Level79/StarsFound\nexpect hidden Level79/FindStars\n"
       "wait 1\nexpect shown Tick\n");

@@ -24,6 +24,17 @@
 
 #include "platform/save_file.h"
 
+#ifdef QM_HAS_SDL
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+#include "app/headless_game.h"
+#include "backends/sdl/input_pump.h"
+#include "backends/sdl/library.h"
+#include "backends/sdl/window.h"
+#include "engine/object.h"
+#endif
+
 extern char** environ;
 
 namespace {
@@ -745,3 +756,117 @@ TEST_F(WindowTest, NextClickedAsTheInterstitialAppearsIsNoAdClick) {
 }
 
 }  // namespace
+
+#ifdef QM_HAS_SDL
+#if defined(__SANITIZE_ADDRESS__)
+struct LeaksIgnored {
+  LeaksIgnored() { __lsan_disable(); }
+  ~LeaksIgnored() { __lsan_enable(); }
+};
+#else
+struct LeaksIgnored {};
+#endif
+
+// SDL's own finger events, as a touch screen (and the browser, whose touches SDL delivers as
+// finger events) sends them, pushed into SDL's event queue for the game's window: xdotool has no
+// fingers. The pump makes them touches, so the game scene's keyboard comes up for the field and
+// its keys type; the mouse's click on the same field brings up nothing.
+class FingerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    XServer& x = XServer::get();
+    if (!x.running()) GTEST_SKIP() << x.why();
+    setenv("DISPLAY", x.display().c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    std::string error;
+    {
+      // The system's X and GL libraries that SDL loads and unloads leave allocations behind, as
+      // the game's window does (see Game above); the game's own code stays leak-checked.
+      LeaksIgnored ignored;
+      library = platform::sdl::Library::start(platform::sdl::Library::Video::Needed, error);
+      ASSERT_TRUE(library) << error;
+      window = platform::sdl::Window::open("Quillmaze fingers", false, error);
+      ASSERT_TRUE(window) << error;
+    }
+    pump = std::make_unique<platform::sdl::InputPump>(*window, game.engine, nullptr);
+    game.store.set("level", 24);
+    game.store.set("highestLevel", 24);
+    auto failed = game.engine.loadScene("Game Scene");
+    ASSERT_FALSE(failed) << *failed;
+    frames(1);
+  }
+  void TearDown() override {
+    LeaksIgnored ignored;
+    pump.reset();
+    window.reset();
+    library.reset();
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      pump->poll();
+      int w = 0, h = 0;
+      window->drawableSize(w, h);
+      game.engine.setWindowSize(w, h);
+      game.engine.step(1.0f / 60);
+    }
+  }
+  // Where an object's centre is, as SDL's finger events give it: 0 to 1 from the top left.
+  SDL_FPoint normalised(const std::string& path) {
+    int w = 0, h = 0;
+    window->drawableSize(w, h);
+    engine::Vec2 p = game.engine.camera().worldToScreen(game.object(path).worldPosition());
+    return {p.x / w, 1 - p.y / h};
+  }
+  void finger(Uint32 type, SDL_FPoint at) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = at.x;
+    e.tfinger.y = at.y;
+    e.tfinger.windowID = window->id();
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  void touch(const std::string& path) {
+    finger(SDL_FINGERDOWN, normalised(path));
+    frames(1);
+    finger(SDL_FINGERUP, normalised(path));
+    frames(1);
+  }
+  bool shown(const std::string& path) { return game.object(path).shownInScene(); }
+
+  std::unique_ptr<platform::sdl::Library> library;
+  app::HeadlessGame game{QM_ASSETS};
+  std::unique_ptr<platform::sdl::Window> window;
+  std::unique_ptr<platform::sdl::InputPump> pump;
+};
+
+TEST_F(FingerTest, AFingerOnTheFieldBringsUpTheKeyboardAndItsKeysType) {
+  int w = 0, h = 0;
+  window->drawableSize(w, h);
+  engine::Vec2 field =
+      game.engine.camera().worldToScreen(game.object("Level24/Field").worldPosition());
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.button = SDL_BUTTON_LEFT;
+  click.button.windowID = window->id();
+  click.button.x = static_cast<int>(field.x / window->pixelsPerPointX());
+  click.button.y = static_cast<int>((h - field.y) / window->pixelsPerPointY());
+  SDL_PushEvent(&click);
+  frames(1);
+  click.type = SDL_MOUSEBUTTONUP;
+  SDL_PushEvent(&click);
+  frames(20);
+  ASSERT_EQ(game.engine.ui().focusedField(), &game.object("Level24/Field"));
+  EXPECT_FALSE(shown("OnScreenKeyboard")) << "a mouse's click brings up no keyboard";
+
+  touch("Level24/Field");
+  frames(20);
+  ASSERT_TRUE(shown("OnScreenKeyboard"));
+  touch("OnScreenKeyboard/Key_8");
+  touch("OnScreenKeyboard/Key_7");
+  EXPECT_EQ(engine::textOf(&game.object("Level24/Field/Typed")), "87");
+  touch("OnScreenKeyboard/Enter");
+  EXPECT_TRUE(shown("Tick"));
+}
+#endif
