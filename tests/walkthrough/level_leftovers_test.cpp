@@ -11,30 +11,19 @@
 #include "app/script_runner.h"
 #include "core/game_control.h"
 #include "engine/log.h"
+#include "game_scene_test.h"
 
 namespace {
 
-class LevelLeftovers : public ::testing::Test {
+class LevelLeftovers : public walkthrough_test::GameSceneTest {
  protected:
   void start(int level) {
     game.store.set("firstTime", 1);
     game.store.set("keygiven", 1);
     game.store.set("tipsLeft", 80);
     game.store.set("level", level);
-    auto error = game.engine.loadScene("Game Scene");
-    ASSERT_FALSE(error) << *error;
-    game.run(1);
+    load();
   }
-  void play(const std::string& script) {
-    std::vector<app::ScriptStep> steps;
-    auto parsed = app::parseScriptText(script, steps);
-    ASSERT_EQ(parsed.kind, app::ScriptOutcome::Kind::Passed) << parsed.message;
-    auto outcome = app::runScript(game, steps, log);
-    ASSERT_EQ(outcome.kind, app::ScriptOutcome::Kind::Passed) << outcome.message;
-  }
-
-  engine::LogCapture log;
-  app::HeadlessGame game{QM_ASSETS};
 };
 
 TEST_F(LevelLeftovers, TapsCountedOnASkippedLevelDoNotBlockLevel18) {

@@ -12,31 +12,13 @@
 #include "core/game_control.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "game_scene_test.h"
 
 namespace {
 
-class Levels68To85 : public ::testing::Test {
+class Levels68To85 : public walkthrough_test::GameSceneTest {
  protected:
-  void open(int level) {
-    game.store.set("level", level);
-    game.store.set("highestLevel", level);
-    auto error = game.engine.loadScene("Game Scene");
-    ASSERT_FALSE(error) << *error;
-    game.run(1);
-    ASSERT_TRUE(game.object("Level" + std::to_string(level)).shownInScene());
-  }
-  void play(const std::string& script) {
-    std::vector<app::ScriptStep> steps;
-    auto parsed = app::parseScriptText(script, steps);
-    ASSERT_EQ(parsed.kind, app::ScriptOutcome::Kind::Passed) << parsed.message;
-    auto outcome = app::runScript(game, steps, log);
-    ASSERT_EQ(outcome.kind, app::ScriptOutcome::Kind::Passed) << script << ": " << outcome.message;
-  }
   std::optional<bool> verdict() { return core::GameControl::instance.get()->answer; }
-  bool shown(const std::string& name) { return game.object(name).shownInScene(); }
-
-  engine::LogCapture log;
-  app::HeadlessGame game{QM_ASSETS};
 };
 
 struct TypedCase {

@@ -14,6 +14,7 @@
 #include "app/script_runner.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "game_scene_test.h"
 #include "puzzles/typed_answers.h"
 
 namespace {
@@ -34,28 +35,9 @@ bool overlap(const Rect& a, const Rect& b) {
   return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
 }
 
-class TouchGame : public ::testing::Test {
+class TouchGame : public walkthrough_test::GameSceneTest {
  protected:
-  void open(int level) {
-    game.store.set("level", level);
-    game.store.set("highestLevel", level);
-    auto error = game.engine.loadScene("Game Scene");
-    ASSERT_FALSE(error) << *error;
-    game.run(1);
-  }
-  // Runs script lines; a failed step or check fails the test with the runner's message.
-  void play(const std::string& script) {
-    std::vector<app::ScriptStep> steps;
-    auto parsed = app::parseScriptText(script, steps);
-    ASSERT_EQ(parsed.kind, app::ScriptOutcome::Kind::Passed) << parsed.message;
-    auto outcome = app::runScript(game, steps, log);
-    ASSERT_EQ(outcome.kind, app::ScriptOutcome::Kind::Passed) << outcome.message;
-  }
-  bool shown(const std::string& path) { return game.object(path).shownInScene(); }
   engine::Object& keyboard() { return game.object("OnScreenKeyboard"); }
-
-  engine::LogCapture log;
-  app::HeadlessGame game{QM_ASSETS};
 };
 
 // The panel whose field confirms through the row's operation: level 43's answer is typed on
