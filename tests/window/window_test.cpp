@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -339,6 +340,32 @@ bool shows(const Json& dump, const std::string& path) {
   return false;
 }
 
+// A frame the game dumped, as RGBA pixels (0xRRGGBBAA), rows from the top.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t at(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x];
+  }
+};
+
+Picture readPicture(const fs::path& file) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  Picture p;
+  if (!png_image_begin_read_from_file(&png, file.c_str())) return p;
+  png.format = PNG_FORMAT_RGBA;
+  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr)) return p;
+  p.width = static_cast<int>(png.width);
+  p.height = static_cast<int>(png.height);
+  p.pixels.resize(bytes.size() / 4);
+  for (std::size_t i = 0; i < p.pixels.size(); ++i)
+    p.pixels[i] = (std::uint32_t{bytes[4 * i]} << 24) | (std::uint32_t{bytes[4 * i + 1]} << 16) |
+                  (std::uint32_t{bytes[4 * i + 2]} << 8) | bytes[4 * i + 3];
+  return p;
+}
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -404,7 +431,7 @@ TEST_F(WindowTest, AStillScreenKeepsSteppingButIsNotPresentedEveryFrame) {
   EXPECT_GT(ticked["rendered"]["items"].get<int>(), 0);
 }
 
-TEST_F(WindowTest, ResizedToAnyShapeTheCanvasStaysWholeAndClicksStillLand) {
+TEST_F(WindowTest, ResizedToAnyShapeTheCanvasStaysWholeTheGameFillsItAndClicksStillLand) {
   auto game = start();
   struct Size {
     int w, h;
@@ -416,11 +443,20 @@ TEST_F(WindowTest, ResizedToAnyShapeTheCanvasStaysWholeAndClicksStillLand) {
     Json d = game->dumpWhen([&](const Json& j) { return j["window"]["width"] == size.w; });
     ASSERT_EQ(d["window"]["width"], size.w);
     ASSERT_EQ(d["window"]["height"], size.h);
-    // Letterboxed: the whole canvas fits, centred, touching two opposite sides.
+    // The whole reference canvas fits, centred, touching two opposite sides.
     float scale = d["canvas"]["scale"];
     EXPECT_FLOAT_EQ(scale, std::min(size.w / 720.0f, size.h / 1280.0f));
     EXPECT_NEAR(d["canvas"]["x"].get<float>(), (size.w - 720 * scale) / 2, 0.5);
     EXPECT_NEAR(d["canvas"]["y"].get<float>(), (size.h - 1280 * scale) / 2, 0.5);
+    // And the game fills the window: its stretched backdrop at every edge, no bar beside it.
+    Picture shot = readPicture(dir_ / "dump.png");
+    ASSERT_EQ(shot.width, size.w);
+    ASSERT_EQ(shot.height, size.h);
+    const std::uint32_t backdrop = 0xcfe3f7ff;
+    for (auto [x, y] :
+         {std::pair{0, 0}, std::pair{size.w - 1, 0}, std::pair{0, size.h - 1},
+          std::pair{size.w - 1, size.h - 1}, std::pair{size.w / 2, 0}, std::pair{0, size.h / 2}})
+      EXPECT_EQ(shot.at(x, y), backdrop) << x << ", " << y;
   }
   game->clickCanvas(-170, 250);  // Yes, at the new size
   Json ticked = game->dumpWhen([](const Json& d) { return shows(d, "Tick"); });
