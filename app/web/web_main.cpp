@@ -67,6 +67,14 @@ struct WebGame {
 std::unique_ptr<WebGame> game;
 bool failed = false;
 
+// The screen as the page last described it (web/screen.js): kept apart from the game, since the
+// page may tell it before the game has started.
+struct PageScreen {
+  engine::SafeInsets insets;
+  bool handheld = false;
+};
+PageScreen pageScreen;
+
 void fail(const std::string& message) {
   std::fprintf(stderr, "quillmaze: %s\n", message.c_str());
   failed = true;
@@ -143,6 +151,8 @@ void frame() {
   int width = 0, height = 0;
   g.window->drawableSize(width, height);
   if (width > 0 && height > 0) g.engine->setWindowSize(width, height);
+  g.engine->setSafeInsets(pageScreen.insets);
+  g.engine->setHandheld(pageScreen.handheld);
   g.device->update(now, width, height);
   g.engine->step(static_cast<float>(dt));
   if (const auto& fatal = g.engine->fatalError()) return fail(*fatal);
@@ -173,6 +183,15 @@ EMSCRIPTEN_KEEPALIVE const char* qm_web_state() {
   game->state =
       sdl::stateDump(*game->engine, game->renderer->stats(), times, game->engine->frame());
   return game->state.c_str();
+}
+
+// The page's description of the screen: the safe area's insets in device pixels, and whether it
+// is a handheld screen (one with a coarse pointer), which the game asks to be held upright.
+EMSCRIPTEN_KEEPALIVE void qm_web_screen(double left, double top, double right, double bottom,
+                                        int handheld) {
+  pageScreen.insets = {static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
+                       static_cast<float>(bottom)};
+  pageScreen.handheld = handheld != 0;
 }
 
 // The page is being hidden or closed: save now and write through to IndexedDB.
