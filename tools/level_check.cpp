@@ -227,6 +227,12 @@ class Checker {
     return out;
   }
 
+  std::set<const engine::Object*> shownNow() const {
+    std::set<const engine::Object*> shown;
+    game_.engine.scene()->forEachShownObject([&](engine::Object& o) { shown.insert(&o); });
+    return shown;
+  }
+
   bool start(int n) {
     game_.store.set("level", n);
     game_.store.set("keygiven", 1);
@@ -240,12 +246,7 @@ class Checker {
       report(panelName_, "scene", "no such panel");
       return false;
     }
-    shownAtStart_.clear();
-    textAtStart_.clear();
-    game_.engine.scene()->forEachShownObject([&](engine::Object& o) {
-      shownAtStart_.insert(&o);
-      if (o.text) textAtStart_[&o] = o.text->text;
-    });
+    shownAtStart_ = shownBeforeMove_ = shownNow();
     sweep(panel_);
     return true;
   }
@@ -259,6 +260,7 @@ class Checker {
           step.verb != "key" && step.verb != "release" && !step.args.empty()) {
         last = touched(step);
         typed = step.verb == "type";
+        shownBeforeMove_ = shownNow();
       }
       auto outcome = app::runScript(game_, {step}, log);
       if (outcome.kind != app::ScriptOutcome::Kind::Passed) {
@@ -328,7 +330,7 @@ class Checker {
       if (o.collider && o.getComponent<physical::DragScript>())
         checkArea(o, colliderArea(o), "a piece to drag");
       if (o.text) checkText(o);
-      if (panel && within(o, *panel) && &o != panel) checkBounds(o);
+      if (panel && within(o, *panel) && &o != panel && !moved(o)) checkBounds(o);
     });
   }
 
@@ -370,6 +372,13 @@ class Checker {
   // run under the bar and the banner, which are drawn over it.
   static bool backdrop(const engine::Object& o) {
     return o.size.x >= 2 * kHalfWidth && !o.text && !o.button && !o.input && !o.collider;
+  }
+
+  // A piece the player drags is where the player put it: off the canvas's edge, on some levels.
+  static bool moved(const engine::Object& o) {
+    for (const engine::Object* p = &o; p; p = p->parent())
+      if (p->getComponent<physical::DragScript>()) return true;
+    return false;
   }
 
   void checkBounds(const engine::Object& o) {
@@ -421,8 +430,9 @@ class Checker {
     return all;
   }
 
-  bool revealed(const engine::Object& o) const {
-    return !shownAtStart_.count(&o) && o.parent() && shownAtStart_.count(o.parent());
+  // Shown now and not before `since`, under something that was: the top of what came out.
+  static bool cameOut(const engine::Object& o, const std::set<const engine::Object*>& since) {
+    return !since.count(&o) && o.parent() && since.count(o.parent());
   }
 
   void checkMark(const engine::Object& mark, const engine::Object* last) {
@@ -447,10 +457,13 @@ class Checker {
       bool labelOfButton = false;
       for (const engine::Object* p = &o; p && p != panel_; p = p->parent())
         if (p->button) labelOfButton = true;
-      if (revealed(o) && !backdrop(o) && (!isAnswer(o) || last == &o) && covers(drawnExtent(o))) {
+      // What the winning move brought out, and an answer that an earlier move brought out.
+      bool shownByWin = cameOut(o, shownBeforeMove_) && !isAnswer(o);
+      bool answerOut = last == &o && cameOut(o, shownAtStart_);
+      if ((shownByWin || answerOut) && !backdrop(o) && covers(drawnExtent(o))) {
         report(o.path(), "mark",
                "the " + name + " covers " +
-                   (isAnswer(o) ? "the answer an earlier move brought out" : "what was shown"));
+                   (answerOut ? "the answer an earlier move brought out" : "what the win shows"));
         return;
       }
       if (isAnswer(o) || rectOf(o).empty()) return;
@@ -478,7 +491,7 @@ class Checker {
   std::string where_, panelName_;
   engine::Object* panel_ = nullptr;
   std::set<const engine::Object*> shownAtStart_;
-  std::map<const engine::Object*, std::string> textAtStart_;
+  std::set<const engine::Object*> shownBeforeMove_;  // before the latest move of a finger
   std::set<std::string> seen_;
   std::vector<Finding> findings_;
 };
