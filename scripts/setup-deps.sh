@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev
   libbox2d-dev nlohmann-json3-dev libspdlog-dev libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   fonts-noto-color-emoji fonts-dejavu-core
+  fonttools brotli
   xvfb xdotool xauth
   sox
   openjdk-17-jdk-headless

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "ads/ad_network.h"
 #include "app/options.h"
 #include "app/register_types.h"
@@ -29,6 +31,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/registry.h"
+#include "engine/scene.h"
 #include "engine/save_scheduler.h"
 #include "engine/store.h"
 #include "platform/save_file.h"
@@ -192,6 +195,23 @@ EMSCRIPTEN_KEEPALIVE void qm_web_screen(double left, double top, double right, d
   pageScreen.insets = {static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
                        static_cast<float>(bottom)};
   pageScreen.handheld = handheld != 0;
+}
+
+// What the page's own buttons go by (web/fullscreen.js): the scene up, and whether a panel is
+// open over it. Unlike the state dump it leaves the frame counters alone, so a page that asks
+// twice a second does not disturb the figures a test reads.
+EMSCRIPTEN_KEEPALIVE const char* qm_web_scene() {
+  static std::string answer;
+  engine::Scene* scene = game ? game->engine->scene() : nullptr;
+  if (!scene) return "{}";
+  bool panel = false;
+  scene->forEachObject([&](engine::Object& o) {
+    const std::string& name = o.name();
+    if (!panel && o.shownInScene() && !engine::isBeingDestroyed(o) && name.ends_with("Panel"))
+      panel = true;
+  });
+  answer = nlohmann::json{{"scene", scene->name()}, {"panel", panel}}.dump();
+  return answer.c_str();
 }
 
 // The page is being hidden or closed: save now and write through to IndexedDB.
