@@ -27,3 +27,8 @@ target_link_libraries(qm_web_sdl INTERFACE SDL2_ttf::SDL2_ttf-static SDL2_mixer:
                                            SDL2::SDL2-static ${QM_WEB_DEPS}/lib/libfreetype.a
                                            ${QM_WEB_DEPS}/lib/libpng16.a ${QM_WEB_DEPS}/lib/libz.a)
 set(QM_SDL_LIBS qm_web_sdl)
+
+# A phone downloads every byte of the game before its first frame: the code is optimised for
+# size (a ninth smaller than at -O3); the game's frames take a fraction of their budget either way.
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")

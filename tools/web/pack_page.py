@@ -7,7 +7,8 @@ and names its cache for the build), and writes a .gz copy (and a .br one where D
 is installed) of each file that compression shrinks, for the server to send to browsers that
 accept them.
 
-  pack_page.py BUILD_DIR WEB_SOURCE_DIR ICON_DIR
+  pack_page.py [--quick] BUILD_DIR WEB_SOURCE_DIR ICON_DIR
+--quick compresses less hard, for tests that pack builds of their own.
 """
 
 import gzip
@@ -35,7 +36,7 @@ def write_if_changed(path, data):
         path.write_bytes(data)
 
 
-def compress(path):
+def compress(path, quick):
     """The .gz and .br copies beside a file; a stale copy of an older build is removed."""
     gz = path.with_name(path.name + ".gz")
     br = path.with_name(path.name + ".br")
@@ -44,18 +45,20 @@ def compress(path):
     if path.suffix in STORED:
         return
     raw = path.read_bytes()
-    packed = gzip.compress(raw, compresslevel=9, mtime=0)
+    packed = gzip.compress(raw, compresslevel=1 if quick else 9, mtime=0)
     if len(packed) < len(raw):
         gz.write_bytes(packed)
     if shutil.which("brotli"):
-        subprocess.run(["brotli", "--quality=11", "--force", "--output=" + str(br), str(path)],
+        subprocess.run(["brotli", f"--quality={4 if quick else 11}", "--force", "--output=" + str(br), str(path)],
                        check=True)
         if br.stat().st_size >= len(raw):
             br.unlink()
 
 
 def main():
-    build, web, icons = map(pathlib.Path, sys.argv[1:4])
+    args = sys.argv[1:]
+    quick = args[:1] == ["--quick"]
+    build, web, icons = map(pathlib.Path, args[quick:quick + 3])
     for name in PAGE_FILES:
         write_if_changed(build / name, (web / name).read_bytes())
     (build / "icons").mkdir(exist_ok=True)
@@ -81,7 +84,7 @@ def main():
     (build / "sw.js").write_text(worker, encoding="utf-8")
 
     for name in names + ["sw.js"]:
-        compress(build / name)
+        compress(build / name, quick)
     raw = sum((build / n).stat().st_size for n in names)
     print(f"page of build {build_id}: {len(names)} files, {raw / 1e6:.2f} MB")
 
