@@ -41,7 +41,7 @@
   });
 
   function onHome() {
-    if (!window.Module || !Module._qm_web_screen) return false;  // the game is not running yet
+    if (!window.Module || !Module.calledRun) return false;  // the game is not running yet
     const s = JSON.parse(Module.UTF8ToString(Module._qm_web_screen()));
     return s.scene === 'Home' && !s.panel;
   }
