@@ -78,15 +78,23 @@
     return new Blob(parts).arrayBuffer();
   }
 
-  // A new build found waiting (or coming in) is switched to before the game starts: the page
-  // reloads into it, so no file of the old build is mixed with the new.
+  // A newer build on the server is switched to before the game starts: the page reloads into
+  // it, so no file of the old build is mixed with the new. Whether there is one is told by the
+  // build id in the server's sw.js against the cache this page came from (one small request,
+  // while the game's files come from that cache); the browser's own check comes only after
+  // the page has loaded.
   async function switchedToUpdate() {
     const sw = navigator.serviceWorker;
     if (!sw || !sw.controller) return false;
     const reg = await sw.getRegistration();
     if (!reg) return false;
     if (!reg.waiting && !reg.installing) {
-      await Promise.race([reg.update().catch(() => {}), new Promise((ok) => setTimeout(ok, 3000))]);
+      const [kept, script] = await Promise.all([
+        caches.keys(), fetch('sw.js', { cache: 'no-store' }).then((r) => (r.ok ? r.text() : ''), () => '')]);
+      const id = /"id": *"([0-9a-f]+)"/.exec(script);
+      if (!id || kept.includes(`quillmaze-${id[1]}`)) return false;
+      show(100, 'Updating the game…');
+      await reg.update().catch(() => {});
     }
     const worker = reg.waiting || reg.installing;
     if (!worker) return false;

@@ -4,14 +4,11 @@
 # service worker's file list and the compressed copies (tools/web/pack_page.py), made by the
 # target quillmaze_page.
 
-# Debian's fonttools; its command names the Python that has the library.
-find_program(QM_PYFTSUBSET pyftsubset)
-if(NOT QM_PYFTSUBSET)
+include(${PROJECT_SOURCE_DIR}/web/font_python.cmake)
+if(NOT QM_FONT_PYTHON)
   message(FATAL_ERROR "pyftsubset not found: the browser build needs Debian's fonttools "
-                      "(scripts/setup-deps.sh fonttools)")
+                      "(scripts/setup-deps.sh installs it)")
 endif()
-file(STRINGS ${QM_PYFTSUBSET} qm_font_shebang LIMIT_COUNT 1)
-string(REGEX REPLACE "^#! *([^ ]+).*" "\\1" QM_FONT_PYTHON "${qm_font_shebang}")
 
 set(qm_font_src /usr/share/fonts/truetype)
 set(qm_data ${CMAKE_BINARY_DIR}/data)

@@ -18,6 +18,7 @@ DejaVuSans.ttf and DejaVuSans-Bold.ttf.
 import json
 import logging
 import pathlib
+import re
 import shutil
 import sys
 
@@ -37,6 +38,10 @@ TYPED = set(range(0x20, 0x7F)) | set(range(0xA0, 0x180)) | {0xFFFD}
 def shaping_only(c):
     """Joiners, variation selectors and tags: they pick an emoji's form and draw nothing."""
     return c == 0x200D or 0xFE00 <= c <= 0xFE0F or 0xE0020 <= c <= 0xE007F
+
+
+# Digits, # and * are text, except as the base of a keycap emoji.
+KEYCAP = re.compile("[0-9#*]\ufe0f?\u20e3")
 
 
 def text_files(root):
@@ -59,12 +64,14 @@ def emoji_values(node):
             yield from emoji_values(value)
 
 
-def cut(font_path, unicodes, out_path, keep_hinting):
+def cut(font_path, unicodes, out_path):
     options = subset.Options()
     options.layout_features = ["*"]  # emoji sequences and flags are ligatures; kerning stays
     options.name_IDs = ["*"]
     options.notdef_outline = True
-    options.hinting = keep_hinting
+    # The game's texts are drawn large on phones' dense screens, where the hinting (a third of
+    # a text font's bytes) changes next to nothing.
+    options.hinting = False
     font = TTFont(font_path)
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=unicodes)
@@ -99,34 +106,38 @@ def main():
     out, emoji_font, regular_font, bold_font, root = map(pathlib.Path, sys.argv[1:6])
     copy_assets(root / "assets", out / "assets")
     out_dir = out / "fonts"
-    used = set()
     files = list(text_files(root))
+    texts = {path: path.read_text(encoding="utf-8", errors="replace") for path in files}
+    used = set(ord(ch) for text in texts.values() for ch in text)
+    # What the emoji font must draw: every character beyond ASCII that a text holds (one of them
+    # may be set as an emoji by code), keycaps' bases, and all that a scene gives as an emoji.
+    wanted = {c for c in used if c >= 0x80}
+    wanted.update(ord(m[0]) for text in texts.values() for m in KEYCAP.findall(text))
+    scene_emoji = []
     for path in files:
-        used.update(ord(ch) for ch in path.read_text(encoding="utf-8", errors="replace"))
+        if path.suffix != ".json" or "scenes" not in path.parts:
+            continue
+        try:
+            scene = json.loads(texts[path])
+        except ValueError:
+            continue  # the scene loader names a broken file in words of its own
+        for emoji in sorted(set(emoji_values(scene))):
+            scene_emoji.append((path, emoji))
+            wanted.update(map(ord, emoji))
 
     out_dir.mkdir(parents=True, exist_ok=True)
     emoji_cmap = TTFont(emoji_font).getBestCmap()
-    emoji_cmap = cut(emoji_font, sorted(used & set(emoji_cmap)), out_dir / "NotoColorEmoji.ttf",
-                     keep_hinting=False)
-
-    problems = []
-    scenes = [p for p in files if p.suffix == ".json" and "scenes" in p.parts]
-    for path in scenes:
-        try:
-            scene = json.loads(path.read_text(encoding="utf-8"))
-        except ValueError:
-            continue  # the scene loader reports a broken file in words of its own
-        for emoji in sorted(set(emoji_values(scene))):
-            for c in map(ord, emoji):
-                if not shaping_only(c) and c not in emoji_cmap:
-                    problems.append(f"{path.relative_to(root)}: the emoji \"{emoji}\" needs "
-                                    f"U+{c:04X}, which the emoji font does not have")
+    emoji_cmap = cut(emoji_font, sorted(wanted & set(emoji_cmap)), out_dir / "NotoColorEmoji.ttf")
+    problems = [f"{path.relative_to(root)}: the emoji \"{emoji}\" needs U+{c:04X}, which the "
+                f"emoji font does not have"
+                for path, emoji in scene_emoji for c in map(ord, emoji)
+                if not shaping_only(c) and c not in emoji_cmap]
     if problems:
         sys.exit("\n".join(problems))
 
     text = sorted(used | TYPED)
     for font_path, name in [(regular_font, "DejaVuSans.ttf"), (bold_font, "DejaVuSans-Bold.ttf")]:
-        cut(font_path, text, out_dir / name, keep_hinting=True)
+        cut(font_path, text, out_dir / name)
     sizes = ", ".join(f"{p.name} {p.stat().st_size // 1024} KB" for p in sorted(out_dir.glob("*.ttf")))
     print(f"fonts cut to the {len(used)} characters of {len(files)} files: {sizes}")
 
