@@ -5,6 +5,7 @@
 // Goals: at most 3.5 MB on the wire, 5 MB decoded, and 4 s to the first frame.
 //   node bench/web_first_visit.mjs [BUILD_WEB_DIR]   (after scripts/web.sh --build and npm ci in
 //                                                    tests/web)
+import fs from 'node:fs';
 import path from 'node:path';
 import { Checks, needBuildAndBrowser, openPhone, repo, serve } from '../tests/web/page_harness.mjs';
 
@@ -52,7 +53,7 @@ await new Checks('bench web').run(async (checks) => {
     files.clear();
     await page.goto(url);
     const firstFrame = await page.evaluate(() => window.firstDraw);
-    const kb = (n) => `${(n / 1e6).toFixed(2)} MB`;
+    const mb = (n) => `${(n / 1e6).toFixed(2)} MB`;
     let wire = 0, decoded = 0;
     console.log(`${label}:`);
     for (const f of files.values()) {
@@ -60,20 +61,20 @@ await new Checks('bench web').run(async (checks) => {
       wire += f.wire;
       decoded += f.decoded;
       if (f.wire > 20000 || f.decoded > 20000)
-        console.log(`  ${new URL(f.url).pathname.padEnd(18)} ${kb(f.wire)} on the wire (${f.encoding || 'plain'}), ${kb(f.decoded)} decoded`);
+        console.log(`  ${new URL(f.url).pathname.padEnd(18)} ${mb(f.wire)} on the wire (${f.encoding || 'plain'}), ${mb(f.decoded)} decoded`);
     }
-    console.log(`  from the network before the first frame: ${kb(wire)} on the wire (goal 3.5 MB), ${kb(decoded)} decoded (goal 5 MB)`);
+    console.log(`  from the network before the first frame: ${mb(wire)} on the wire (goal 3.5 MB), ${mb(decoded)} decoded (goal 5 MB)`);
     console.log(`  first drawn frame after ${(firstFrame / 1000).toFixed(2)} s (goal 4 s)`);
     return { wire, decoded, firstFrame };
   };
 
+  // Chromium asks for brotli only over https; what a host that serves it would send.
+  const brotli = ['index.html', 'loader.js', 'fullscreen.js', 'quillmaze.js', 'quillmaze.wasm', 'quillmaze.data']
+    .reduce((sum, f) => sum + (fs.existsSync(path.join(webDir, `${f}.br`)) ? fs.statSync(path.join(webDir, `${f}.br`)).size
+                                                                            : fs.statSync(path.join(webDir, f)).size), 0);
+  console.log(`the page's files as brotli (over https): ${(brotli / 1e6).toFixed(2)} MB`);
   const first = await visit('first visit, 10 Mbit/s, 40 ms round trips, CPU 4x slower');
-  // The service worker takes its copy after the game starts; what that costs on the wire.
   await page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 60000 });
-  await page.waitForTimeout(1000);
-  let after = 0;
-  for (const f of files.values()) if (!f.fromWorker) after += f.wire;
-  console.log(`  the whole first visit, with the service worker's copy: ${(after / 1e6).toFixed(2)} MB on the wire`);
   await visit('second visit (from the service worker)');
   checks.ok('the first visit drew a frame', first.firstFrame > 0);
 });

@@ -89,7 +89,8 @@ await new Checks('web offline').run(async (checks) => {
   await cdp.send('Network.emulateNetworkConditions',
                  { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
   const fromNetwork = [];
-  page.on('requestfailed', (r) => fromNetwork.push(r.url()));
+  // The page's look for a newer build (sw.js) is expected to fail; nothing else may.
+  page.on('requestfailed', (r) => { if (!r.url().endsWith('/sw.js')) fromNetwork.push(r.url()); });
   await page.reload();
   await game.waitFor('the home screen after an offline reload', (s) => s.scene === 'Home');
   await game.playLevelOne();
