@@ -42,7 +42,7 @@
 
   function onHome() {
     if (!window.Module || !Module.calledRun) return false;  // the game is not running yet
-    const s = JSON.parse(Module.UTF8ToString(Module._qm_web_screen()));
+    const s = JSON.parse(Module.UTF8ToString(Module._qm_web_scene()));
     return s.scene === 'Home' && !s.panel;
   }
   const update = () => {
