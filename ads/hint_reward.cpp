@@ -1,6 +1,7 @@
 #include "ads/hint_reward.h"
 
 #include "core/saturating.h"
+#include "core/store_keys.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 
@@ -19,7 +20,7 @@ void HINTREWARD::onUpdate() {
 // frame counts. A count at the top of its range stays there.
 void HINTREWARD::addTip() {
   auto& store = engine().store();
-  store.set("tipsLeft", core::saturatingAdd(store.get("tipsLeft"), 1));
+  store.set(core::keys::kTipsLeft, core::saturatingAdd(store.get(core::keys::kTipsLeft), 1));
 }
 
 void HINTREWARD::LoadRewardedVideo() {

@@ -7,6 +7,7 @@
 #include "app/headless_game.h"
 #include "app/script_runner.h"
 #include "app/settings.h"
+#include "core/store_keys.h"
 #include "engine/log.h"
 #include "engine/save_scheduler.h"
 #include "platform/read_file.h"
@@ -59,7 +60,8 @@ int runHeadless(const Options& options) {
       return 2;
     }
     if (!locked.message.empty()) engine::log().warn("{}", locked.message);
-    auto saver = std::make_unique<engine::SaveScheduler>(game.store, std::move(file));
+    auto saver = std::make_unique<engine::SaveScheduler>(game.store, std::move(file),
+                                                         core::keys::progressKeys());
     saver->load();
     game.engine.setSaveScheduler(std::move(saver));
   }

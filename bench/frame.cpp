@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/headless_game.h"
+#include "core/store_keys.h"
 #include "engine/save_scheduler.h"
 #include "engine/scene_loader.h"
 #include "engine/template_expander.h"
@@ -24,8 +25,8 @@ const std::filesystem::path kAssets = QM_ASSETS;
 // The real game scene on level 1, as a player starts it: the logic step players run.
 void BM_GameSceneFrame(benchmark::State& state) {
   app::HeadlessGame game{kAssets};
-  for (const char* k : {"firstTime", "keygiven"}) game.store.set(k, 1);
-  game.store.set("level", 1);
+  for (const char* k : {core::keys::kFirstTime, core::keys::kKeyGiven}) game.store.set(k, 1);
+  game.store.set(core::keys::kLevel, 1);
   if (auto error = game.engine.loadScene("Game Scene")) {
     state.SkipWithError(error->c_str());
     return;
@@ -114,12 +115,13 @@ BENCHMARK(BM_HomeSceneParseExpanded)->Unit(benchmark::kMillisecond);
 
 void BM_StoreReadWrite(benchmark::State& state) {
   engine::Store store;
-  for (const char* k : {"level", "highestLevel", "tipsLeft", "Music", "SoundEffects"})
+  for (const char* k : {core::keys::kLevel, core::keys::kHighestLevel, core::keys::kTipsLeft,
+                        core::keys::kMusic, core::keys::kSoundEffects})
     store.set(k, 1);
   std::int32_t v = 0;
   for (auto _ : state) {
-    v += store.get("tipsLeft");
-    store.set("highestLevel", v & 127);
+    v += store.get(core::keys::kTipsLeft);
+    store.set(core::keys::kHighestLevel, v & 127);
     benchmark::DoNotOptimize(v);
   }
 }
@@ -130,11 +132,9 @@ void BM_OneSave(benchmark::State& state) {
   std::filesystem::create_directories(dir);
   platform::SaveFile file(dir / "progress.save");
   platform::StoredValues values;
-  for (const char* k : {"level", "highestLevel", "tipsLeft", "firstTime", "keygiven", "PreviousDay",
-                        "back", "Music", "SoundEffects", "Vibration", "tipsleft"})
-    values[k] = 7;
+  for (const char* k : core::keys::kAll) values[k] = 7;
   for (auto _ : state) {
-    values["level"]++;
+    values[core::keys::kLevel]++;
     if (!file.save(values).ok) state.SkipWithError("save failed");
   }
   std::filesystem::remove_all(dir);

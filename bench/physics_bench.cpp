@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/headless_game.h"
+#include "core/store_keys.h"
 #include "engine/log.h"
 #include "engine/physics_system.h"
 #include "physical/player_movement.h"
@@ -95,8 +96,8 @@ std::string gameScene() {
 struct Level {
   explicit Level(int level) {
     engine::setLogLevel("warn");
-    game.store.set("keygiven", 1);
-    game.store.set("level", level);
+    game.store.set(core::keys::kKeyGiven, 1);
+    game.store.set(core::keys::kLevel, level);
     if (auto error = game.loadText(gameScene(), "Game Scene")) throw std::runtime_error(*error);
     game.run(1);
     piece = game.engine.scene()->findComponent<physical::PlayerMovement>();

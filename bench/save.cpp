@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/headless_game.h"
+#include "core/store_keys.h"
 #include "engine/log.h"
 #include "engine/save_scheduler.h"
 #include "platform/file_system.h"
@@ -68,9 +69,7 @@ class CountingFileSystem : public platform::PosixFileSystem {
 // What the game stores after a while of play.
 platform::StoredValues playedValues() {
   platform::StoredValues values;
-  for (const char* k : {"level", "highestLevel", "tipsLeft", "firstTime", "keygiven", "PreviousDay",
-                        "back", "Music", "SoundEffects", "Vibration", "tipsleft"})
-    values[k] = 7;
+  for (const char* k : core::keys::kAll) values[k] = 7;
   return values;
 }
 
@@ -86,7 +85,7 @@ void BM_SaveFileSave(benchmark::State& state) {
   }
   counting.syncs = 0;
   for (auto _ : state) {
-    values["level"]++;
+    values[core::keys::kLevel]++;
     if (!file.save(values).ok) state.SkipWithError("save failed");
   }
   state.counters["syncs"] =
@@ -134,7 +133,7 @@ void sqliteCommit(benchmark::State& state, const char* journalMode) {
     return;
   }
   for (auto _ : state) {
-    values["level"]++;
+    values[core::keys::kLevel]++;
     if (!commit()) state.SkipWithError("commit failed");
   }
 }
@@ -160,16 +159,16 @@ void BM_LevelChangeFrame(benchmark::State& state) {
   engine::setLogLevel("warn");
   BenchDir dir("frame");
   app::HeadlessGame game{kAssets};
-  for (const char* k : {"firstTime", "keygiven"}) game.store.set(k, 1);
+  for (const char* k : {core::keys::kFirstTime, core::keys::kKeyGiven}) game.store.set(k, 1);
   auto open = [&]() -> std::optional<std::string> {
-    game.store.set("level", 1);
+    game.store.set(core::keys::kLevel, 1);
     if (auto error = game.engine.loadScene("Game Scene")) return error;
     game.run(2);
     return std::nullopt;
   };
   if (saving) {
     auto saver = std::make_unique<engine::SaveScheduler>(
-        game.store, platform::SaveFile(dir.path() / "progress.save"));
+        game.store, platform::SaveFile(dir.path() / "progress.save"), core::keys::progressKeys());
     saver->load();
     game.engine.setSaveScheduler(std::move(saver));
   }
@@ -180,7 +179,7 @@ void BM_LevelChangeFrame(benchmark::State& state) {
   std::vector<double> frames;
   for (auto _ : state) {
     // The last level has no next one: start the run of levels again, untimed.
-    if (game.store.get("level") >= 120) {
+    if (game.store.get(core::keys::kLevel) >= 120) {
       state.PauseTiming();
       if (auto error = open()) state.SkipWithError(error->c_str());
       state.ResumeTiming();

@@ -3,6 +3,7 @@
 #include "core/audio_manager.h"
 #include "core/level_range.h"
 #include "core/number_text.h"
+#include "core/store_keys.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 
@@ -28,11 +29,11 @@ void GameControl::onCreate() {
 
 void GameControl::onStart() {
   clearVerdict();
-  Music.setShown(engine().store().get("Music") != 1);
+  Music.setShown(engine().store().get(keys::kMusic) != 1);
 }
 
 void GameControl::onUpdate() {
-  level = levelInRange(engine().store().get("level"), 0);
+  level = levelInRange(engine().store().get(keys::kLevel), 0);
   engine::log().trace("Press Time ={}", PressTime);
   runHoldTimer();
   showCount();
@@ -138,11 +139,11 @@ void GameControl::requestSoundAndVibration(bool verdict) {
   if (feedbackGiven_ == verdict) return;
   feedbackGiven_ = verdict;
   auto& store = engine().store();
-  if (store.get("SoundEffects") == 1) {
+  if (store.get(keys::kSoundEffects) == 1) {
     if (auto* bank = scene().findComponent<AudioManager>())
       bank->Play(verdict ? "TrueSound" : "FalseSound");
   }
-  if (store.get("Vibration") == 1) engine().device().vibrate();
+  if (store.get(keys::kVibration) == 1) engine().device().vibrate();
 }
 
 void GameControl::moveToPointer(const engine::ObjectRef& target) {

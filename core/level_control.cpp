@@ -6,12 +6,13 @@
 #include "core/level_range.h"
 #include "core/number_text.h"
 #include "core/saturating.h"
+#include "core/store_keys.h"
 #include "engine/engine.h"
 
 namespace core {
 
 void LevelControl::onStart() {
-  level = std::min(levelInRange(engine().store().get("level"), 0), lastLevel());
+  level = std::min(levelInRange(engine().store().get(keys::kLevel), 0), lastLevel());
   // The panel switch turns a stored 0 into level 1; label after it, so a first start reads
   // "No.1" and not "No.0" above the first level.
   ManageLevels(1);
@@ -24,13 +25,13 @@ void LevelControl::onStart() {
 // first-run grant, which runs in its creation step and so always before this start step.
 void LevelControl::startGrant() {
   auto& store = engine().store();
-  if (store.get("keygiven") == 1) return;
-  store.set("tipsleft", saturatingAdd(tipsLeft, 3));
-  store.set("keygiven", 1);
+  if (store.get(keys::kKeyGiven) == 1) return;
+  store.set(keys::kTipsLeftGrant, saturatingAdd(tipsLeft, 3));
+  store.set(keys::kKeyGiven, 1);
 }
 
 void LevelControl::onUpdate() {
-  tipsLeft = engine().store().get("tipsLeft");
+  tipsLeft = engine().store().get(keys::kTipsLeft);
 }
 
 void LevelControl::ManageLevels(std::int32_t first) {
@@ -59,14 +60,14 @@ void LevelControl::next() {
   if (level >= lastLevel()) return;
   moveTo(level + 1);
   auto& store = engine().store();
-  highestLevel = store.get("highestLevel");
-  store.set("level", level);
+  highestLevel = store.get(keys::kHighestLevel);
+  store.set(keys::kLevel, level);
   if (level % 10 == 0) {
     // From the store, not the frame's copy: a tip granted earlier in this frame must count.
-    tipsLeft = saturatingAdd(store.get("tipsLeft"), 1);
-    store.set("tipsLeft", tipsLeft);
+    tipsLeft = saturatingAdd(store.get(keys::kTipsLeft), 1);
+    store.set(keys::kTipsLeft, tipsLeft);
   }
-  if (level >= highestLevel) store.set("highestLevel", level);
+  if (level >= highestLevel) store.set(keys::kHighestLevel, level);
 }
 
 void LevelControl::Pass() {
@@ -74,7 +75,7 @@ void LevelControl::Pass() {
   if (gc) gc->Collision = false;
   auto& store = engine().store();
   // From the store, not the frame's copy: a tip granted earlier in this frame must count.
-  tipsLeft = store.get("tipsLeft");
+  tipsLeft = store.get(keys::kTipsLeft);
   if (tipsLeft < kSkipCost) {
     insufficient.setShown(true);
     return;
@@ -84,11 +85,11 @@ void LevelControl::Pass() {
     return;
   }
   moveTo(level + 1);
-  store.set("level", level);
+  store.set(keys::kLevel, level);
   tipsLeft -= kSkipCost;
-  store.set("tipsLeft", tipsLeft);
-  highestLevel = store.get("highestLevel");
-  if (level >= highestLevel) store.set("highestLevel", level);
+  store.set(keys::kTipsLeft, tipsLeft);
+  highestLevel = store.get(keys::kHighestLevel);
+  if (level >= highestLevel) store.set(keys::kHighestLevel, level);
 }
 
 void LevelControl::describe(engine::TypeBuilder<LevelControl>& t) {

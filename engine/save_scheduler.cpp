@@ -1,29 +1,20 @@
 #include "engine/save_scheduler.h"
 
-#include <array>
 #include <utility>
 
 #include "engine/log.h"
 
 namespace engine {
 
-namespace {
+SaveScheduler::SaveScheduler(Store& store, platform::SaveFile file,
+                             std::vector<std::string> progressKeys, SaveWorker::Mode mode)
+    : store_(store), worker_(std::move(file), mode), progressKeys_(std::move(progressKeys)) {}
 
-// The keys whose loss a player would notice as lost progress; a change to one is saved at the
-// end of its frame. The settings and the navigation flag wait for the once-a-second save.
-constexpr std::array<const char*, 7> kProgressKeys = {
-    "level", "highestLevel", "tipsLeft", "firstTime", "keygiven", "PreviousDay", "PreviousDate"};
-
-Store::Values progressOf(const Store& store) {
+Store::Values SaveScheduler::progressOf(const Store& store) const {
   Store::Values v;
-  for (const char* k : kProgressKeys) v[k] = store.get(k);
+  for (const std::string& k : progressKeys_) v[k] = store.get(k);
   return v;
 }
-
-}  // namespace
-
-SaveScheduler::SaveScheduler(Store& store, platform::SaveFile file, SaveWorker::Mode mode)
-    : store_(store), worker_(std::move(file), mode) {}
 
 void SaveScheduler::load() {
   auto result = worker_.load();

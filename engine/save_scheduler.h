@@ -1,9 +1,9 @@
 #pragma once
 // Decides when the stored integers go to disk: at the end of a frame that changed a progress
-// key or asked for a scene load, when focus is lost, at quit, and otherwise at most once a
-// second while unsaved changes remain. Never on every write. When the file could not be read
-// (load() gave Kind::Untouched) it never saves: writing would replace what the player may still
-// need.
+// key (the game says which keys those are) or asked for a scene load, when focus is lost, at quit,
+// and otherwise at most once a second while unsaved changes remain. Never on every write. When the
+// file could not be read (load() gave Kind::Untouched) it never saves: writing would replace what
+// the player may still need.
 //
 // Saving is handing a copy of the values to the save worker, which writes it on its own thread:
 // the frame goes on at once. Only flush() waits for the disk, so that what was written before a
@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/save_worker.h"
 #include "engine/store.h"
@@ -25,8 +26,9 @@ class SaveScheduler {
   // The scheduler owns its save file, through its worker, so whatever holds the scheduler (the
   // engine, which flushes when it goes) can never save through a file that is already gone.
   // `store` must outlive the scheduler; the engine that holds it requires the same of its own
-  // store.
-  SaveScheduler(Store& store, platform::SaveFile file,
+  // store. A change to one of `progressKeys` is saved at the end of its frame; the other keys
+  // wait for the once-a-second save.
+  SaveScheduler(Store& store, platform::SaveFile file, std::vector<std::string> progressKeys,
                 SaveWorker::Mode mode = SaveWorker::Mode::Thread);
 
   // Reads the file into the store and logs what happened (first run, recovery).
@@ -53,9 +55,11 @@ class SaveScheduler {
  private:
   void handOver();
   void collect();
+  Store::Values progressOf(const Store& store) const;
 
   Store& store_;
   SaveWorker worker_;
+  std::vector<std::string> progressKeys_;
   // What the worker was last given, and the revision it last reported saved.
   Store::Values handedProgress_;
   std::uint64_t handedRevision_ = 0;

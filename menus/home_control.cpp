@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/store_keys.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 
@@ -9,16 +10,16 @@ namespace menus {
 
 void HomeControl::onStart() {
   auto& store = engine().store();
-  bool fromGame = store.get("back") == 1;
+  bool fromGame = store.get(core::keys::kBack) == 1;
   Home.setShown(!fromGame);
   LevelsMenu.setShown(fromGame);
   BackBar.setShown(fromGame);
   // Consumed at once: the next start of the home scene opens on the home screen again.
-  if (fromGame) store.set("back", 0);
+  if (fromGame) store.set(core::keys::kBack, 0);
 }
 
 void HomeControl::onUpdate() {
-  Music.setShown(engine().store().get("Music") != 1);
+  Music.setShown(engine().store().get(core::keys::kMusic) != 1);
   if (!engine().input().keyWentDown(engine::Key::Back)) return;
   // As the back key does on a phone: an open dialog goes first, one press for each.
   for (auto it = Dialogs.rbegin(); it != Dialogs.rend(); ++it) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/store_keys.h"
 #include "engine/engine.h"
 
 namespace menus {
@@ -16,7 +17,7 @@ std::size_t LevelSelectPage::pageOf(std::int32_t highest, std::int32_t perPage, 
 }
 
 void LevelSelectPage::onStart() {
-  std::size_t open = pageOf(engine().store().get("highestLevel"), perPage, Pages.size());
+  std::size_t open = pageOf(engine().store().get(core::keys::kHighestLevel), perPage, Pages.size());
   for (std::size_t i = 0; i < Pages.size(); ++i) Pages[i].setShown(i == open);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/level_range.h"
+#include "core/store_keys.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 
@@ -20,7 +21,7 @@ void setShownAt(const std::vector<engine::ObjectRef>& list, std::int32_t i, bool
 
 // Entry i loses its lock and gets its tick once the highest level reached is i + 2 or more.
 void MenuScript::onStart() {
-  std::int32_t h = engine().store().get("highestLevel");
+  std::int32_t h = engine().store().get(core::keys::kHighestLevel);
   highestLevel = h;
   for (std::int32_t i = core::levelInRange(h, 0) - 2; i >= 0; --i) {
     setShownAt(levelLock, i, false);
@@ -31,15 +32,15 @@ void MenuScript::onStart() {
 void MenuScript::Level(std::int32_t n) {
   // The scene change waits for the end of the frame, so the stored level is in place before
   // the game scene starts.
-  engine().store().set("level", n);
+  engine().store().set(core::keys::kLevel, n);
   engine().requestSceneLoad("Game Scene");
   if (highestLevel <= n) highestLevel = n;
 }
 
 void MenuScript::onUpdate() {
   auto& store = engine().store();
-  store.set("highestLevel", highestLevel);
-  highestLevel = store.get("highestLevel");
+  store.set(core::keys::kHighestLevel, highestLevel);
+  highestLevel = store.get(core::keys::kHighestLevel);
   engine::log().trace("{}", highestLevel);
 }
 

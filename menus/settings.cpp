@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/store_keys.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "menus/share.h"
@@ -34,37 +35,37 @@ void Settings::onUpdate() {
 
 void Settings::refreshIndicators() {
   auto& store = engine().store();
-  Music.setShown(store.get("Music") != 1);
-  bool effectsOn = store.get("SoundEffects") == 1;
+  Music.setShown(store.get(core::keys::kMusic) != 1);
+  bool effectsOn = store.get(core::keys::kSoundEffects) == 1;
   SoundEffOff.setShown(!effectsOn);
   SoundEffOn.setShown(effectsOn);
 }
 
 void Settings::MusicButton() {
   auto& store = engine().store();
-  std::int32_t v = store.get("Music");
+  std::int32_t v = store.get(core::keys::kMusic);
   if (v == 1)
-    store.set("Music", 0);
+    store.set(core::keys::kMusic, 0);
   else if (v == 0)
-    store.set("Music", 1);
+    store.set(core::keys::kMusic, 1);
 }
 
 void Settings::SoundEffects() {
   auto& store = engine().store();
-  bool wasOn = store.get("SoundEffects") == 1;
-  store.set("SoundEffects", wasOn ? 0 : 1);
+  bool wasOn = store.get(core::keys::kSoundEffects) == 1;
+  store.set(core::keys::kSoundEffects, wasOn ? 0 : 1);
   SoundEffOff.setShown(wasOn);
   SoundEffOn.setShown(!wasOn);
 }
 
 void Settings::Vibration() {
   auto& store = engine().store();
-  std::int32_t v = store.get("Vibration");
+  std::int32_t v = store.get(core::keys::kVibration);
   if (v == 0) {
-    store.set("Vibration", 1);
+    store.set(core::keys::kVibration, 1);
     engine().device().vibrate();
   } else if (v == 1) {
-    store.set("Vibration", 0);
+    store.set(core::keys::kVibration, 0);
   }
 }
 

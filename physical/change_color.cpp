@@ -1,6 +1,7 @@
 #include "physical/change_color.h"
 
 #include "core/game_control.h"
+#include "core/store_keys.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 
@@ -13,7 +14,7 @@ void ChangeColor::paint(engine::Color c) const {
 }
 
 void ChangeColor::onUpdate() {
-  if (engine().store().get("level") != 8) {
+  if (engine().store().get(core::keys::kLevel) != 8) {
     paint(engine::Color{1, 1, 1, 1});
     return;
   }

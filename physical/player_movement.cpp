@@ -1,6 +1,7 @@
 #include "physical/player_movement.h"
 
 #include "core/game_control.h"
+#include "core/store_keys.h"
 #include "engine/engine.h"
 #include "engine/object.h"
 
@@ -24,7 +25,7 @@ void PlayerMovement::place(float x, float y, float z) {
 }
 
 void PlayerMovement::onUpdate() {
-  level = engine().store().get("level");
+  level = engine().store().get(core::keys::kLevel);
   // The identity rather than an all-zero quaternion, which is no rotation at all: the piece
   // must show none.
   object().transform.rotation = engine::Quat{};

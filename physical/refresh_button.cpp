@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "core/game_control.h"
+#include "core/store_keys.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -54,7 +55,7 @@ void RefreshButton::Refresh() {
   // Starting the level over starts its counts and holds over too, on the levels that only
   // rearrange their pieces as on those that reload.
   if (auto* gc = core::GameControl::instance.get()) gc->clearLevelState();
-  switch (engine().store().get("level")) {
+  switch (engine().store().get(core::keys::kLevel)) {
     case 3:
       turnFour(level3Obj1, level3Obj2, level3Obj3, level3Obj4);
       break;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/game_control.h"
+#include "core/store_keys.h"
 #include "engine/engine.h"
 
 namespace physical {
@@ -25,7 +26,7 @@ bool isShake(engine::Vec3 a) {
 }
 
 void ShakeControl::onUpdate() {
-  level = engine().store().get("level");
+  level = engine().store().get(core::keys::kLevel);
   accelerationDir = engine().input().acceleration();
   if (!isShake(accelerationDir)) return;
   react();

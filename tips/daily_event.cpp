@@ -2,15 +2,13 @@
 
 #include "core/number_text.h"
 #include "core/saturating.h"
+#include "core/store_keys.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 
 namespace tips {
 
 namespace {
-
-// The date of the last collection, beside "PreviousDay"; missing (0) in saves made before it.
-constexpr const char* kPreviousDateKey = "PreviousDate";
 
 platform::LocalDate today(engine::Engine& engine) {
   if (const auto* clock = engine.services().find<platform::Clock>()) return clock->today();
@@ -24,8 +22,8 @@ std::int32_t storedDate(const platform::LocalDate& date) {
 }
 
 bool DailyEvent::due(const platform::LocalDate& date) const {
-  std::int32_t previousDate = engine().store().get(kPreviousDateKey);
-  if (previousDate == 0) return engine().store().get("PreviousDay") != date.day;
+  std::int32_t previousDate = engine().store().get(core::keys::kPreviousDate);
+  if (previousDate == 0) return engine().store().get(core::keys::kPreviousDay) != date.day;
   return previousDate != storedDate(date);
 }
 
@@ -33,13 +31,13 @@ void DailyEvent::onCreate() {
   const platform::LocalDate date = today(engine());
   CurrentDay = date.day;
   engine::log().info("Day={}", CurrentDay);
-  PreviousDay = engine().store().get("PreviousDay");
+  PreviousDay = engine().store().get(core::keys::kPreviousDay);
   engine::log().info("Previous Day={}", PreviousDay);
   DailyGiftPanel.setShown(due(date));
 }
 
 void DailyEvent::onUpdate() {
-  TipsText.set(core::integerText(engine().store().get("tipsLeft")));
+  TipsText.set(core::integerText(engine().store().get(core::keys::kTipsLeft)));
 }
 
 void DailyEvent::Collect() {
@@ -48,12 +46,12 @@ void DailyEvent::Collect() {
   if (!due(date)) return;
   auto& store = engine().store();
   // A count at the top of its range stays there rather than wrapping round to negative.
-  tipsLeft = core::saturatingAdd(store.get("tipsLeft"), kGiftTips);
-  store.set("tipsLeft", tipsLeft);
+  tipsLeft = core::saturatingAdd(store.get(core::keys::kTipsLeft), kGiftTips);
+  store.set(core::keys::kTipsLeft, tipsLeft);
   CurrentDay = date.day;
   PreviousDay = CurrentDay;
-  store.set("PreviousDay", CurrentDay);
-  store.set(kPreviousDateKey, storedDate(date));
+  store.set(core::keys::kPreviousDay, CurrentDay);
+  store.set(core::keys::kPreviousDate, storedDate(date));
 }
 
 void DailyEvent::describe(engine::TypeBuilder<DailyEvent>& t) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/store_keys.h"
 #include "engine/engine.h"
 #include "platform/ad_sdk.h"
 
@@ -21,12 +22,12 @@ bool adCoversGame(engine::Engine& engine) {
 }  // namespace
 
 void TipNotice::onStart() {
-  seen_ = engine().store().get("tipsLeft");
+  seen_ = engine().store().get(core::keys::kTipsLeft);
   Notice.object.setShown(false);
 }
 
 void TipNotice::onUpdate() {
-  std::int32_t now = engine().store().get("tipsLeft");
+  std::int32_t now = engine().store().get(core::keys::kTipsLeft);
   if (now > seen_) {
     Notice.set(noticeText(static_cast<std::int64_t>(now) - seen_));
     Notice.object.setShown(true);

@@ -39,6 +39,7 @@
 #include "backends/sdl/library.h"
 #include "backends/sdl/texture.h"
 #include "core/game_control.h"
+#include "core/store_keys.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/ui_router.h"
@@ -200,7 +201,7 @@ class Checker {
   void checkHome() {
     where_ = "home";
     panelName_.clear();
-    game_.store.set("keygiven", 1);
+    game_.store.set(core::keys::kKeyGiven, 1);
     if (auto error = game_.engine.loadScene("Home")) {
       report("Home", "scene", *error);
       return;
@@ -234,8 +235,8 @@ class Checker {
   }
 
   bool start(int n) {
-    game_.store.set("level", n);
-    game_.store.set("keygiven", 1);
+    game_.store.set(core::keys::kLevel, n);
+    game_.store.set(core::keys::kKeyGiven, 1);
     if (auto error = game_.engine.loadScene("Game Scene")) {
       report(panelName_, "scene", *error);
       return false;

@@ -26,6 +26,7 @@
 #include "backends/sdl/frame_dump.h"
 #include "backends/sdl/library.h"
 #include "backends/sdl/renderer.h"
+#include "core/store_keys.h"
 #include "engine/log.h"
 #include "engine/scene_loader.h"
 
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
   engine::LogCapture log;
   app::HeadlessGame game(app::assetFolder(args.assets));
   game.engine.setWindowSize(args.width, args.height);
-  if (args.level > 0) game.store.set("level", static_cast<std::int32_t>(args.level));
+  if (args.level > 0) game.store.set(core::keys::kLevel, static_cast<std::int32_t>(args.level));
   if (auto failed = loadAny(game, args.scene)) {
     std::fprintf(stderr, "render_scene: %s\n", failed->c_str());
     return 2;

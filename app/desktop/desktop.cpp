@@ -24,6 +24,7 @@
 #include "backends/sdl/mixer_audio.h"
 #include "backends/sdl/renderer.h"
 #include "backends/sdl/window.h"
+#include "core/store_keys.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/registry.h"
@@ -106,7 +107,8 @@ int runDesktop(const Options& options) {
   if (locked.outcome == platform::SaveLock::Outcome::HeldElsewhere) return fail(locked.message);
   if (!locked.message.empty()) engine::log().warn("{}", locked.message);
   // The lock goes with the file into the scheduler, and lives as long as it does.
-  auto saver = std::make_unique<engine::SaveScheduler>(game.store, std::move(saveFile));
+  auto saver = std::make_unique<engine::SaveScheduler>(game.store, std::move(saveFile),
+                                                       core::keys::progressKeys());
   saver->load();
   engine.setSaveScheduler(std::move(saver));
 

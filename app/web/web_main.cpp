@@ -28,6 +28,7 @@
 #include "backends/sdl/window.h"
 #include "backends/web/browser.h"
 #include "backends/web/browser_device.h"
+#include "core/store_keys.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/registry.h"
@@ -117,7 +118,7 @@ void start() {
   // costs the frame no disk wait.
   auto saver = std::make_unique<engine::SaveScheduler>(
       g->store, platform::SaveFile(std::filesystem::path(web::kSaveFolder) / "progress.save"),
-      engine::SaveWorker::Mode::Inline);
+      core::keys::progressKeys(), engine::SaveWorker::Mode::Inline);
   saver->load();
   engine.setSaveScheduler(std::move(saver));
   g->persistedSaves = engine.saveScheduler()->saves();

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "app/headless_game.h"
+#include "core/store_keys.h"
 #include "engine/log.h"
 #include "engine/save_scheduler.h"
 #include "platform/save_file.h"
@@ -64,10 +65,11 @@ class SaveSchedulerTest : public ::testing::Test {
  protected:
   // A game on an empty scene whose progress goes to `path`, through `disk`.
   engine::SaveScheduler& start(platform::FileSystem& disk = platform::realFileSystem(),
-                               engine::SaveWorker::Mode mode = engine::SaveWorker::Mode::Thread) {
+                               engine::SaveWorker::Mode mode = engine::SaveWorker::Mode::Thread,
+                               std::vector<std::string> progress = core::keys::progressKeys()) {
     game = std::make_unique<app::HeadlessGame>();
-    auto saver =
-        std::make_unique<engine::SaveScheduler>(game->store, platform::SaveFile(path, disk), mode);
+    auto saver = std::make_unique<engine::SaveScheduler>(
+        game->store, platform::SaveFile(path, disk), std::move(progress), mode);
     saver->load();
     engine::SaveScheduler& scheduler = *saver;
     game->engine.setSaveScheduler(std::move(saver));
@@ -106,6 +108,19 @@ TEST_F(SaveSchedulerTest, ProgressIsSavedAtTheEndOfItsFrameOnce) {
   EXPECT_EQ(scheduler.handedOver(), 1) << "nothing changed, nothing written";
 }
 
+TEST_F(SaveSchedulerTest, OnlyTheKeysItIsToldOfAreProgress) {
+  auto& scheduler = start(platform::realFileSystem(), engine::SaveWorker::Mode::Thread, {"score"});
+  game->store.set("score", 1);
+  game->run(1, 0.001f);
+  ASSERT_EQ(scheduler.handedOver(), 1);
+  game->store.set("level", 7);  // the game's progress, but not this scheduler's
+  game->run(5, 0.001f);
+  EXPECT_EQ(scheduler.handedOver(), 1) << "waits for the once-a-second save";
+  game->store.set("score", 2);
+  game->run(1, 0.001f);
+  EXPECT_EQ(scheduler.handedOver(), 2) << "saved at the end of its frame";
+}
+
 TEST_F(SaveSchedulerTest, SettingsWaitForTheOnceASecondSave) {
   auto& scheduler = start();
   game->run(1);
@@ -138,7 +153,7 @@ TEST_F(SaveSchedulerTest, ValuesSurviveARestart) {
   game->run(1);
   game.reset();  // quitting waits for the save
   engine::Store fresh;
-  engine::SaveScheduler again(fresh, platform::SaveFile(path));
+  engine::SaveScheduler again(fresh, platform::SaveFile(path), {});
   again.load();
   EXPECT_EQ(fresh.get("highestLevel"), 42);
   EXPECT_EQ(fresh.get("tipsleft"), 3);

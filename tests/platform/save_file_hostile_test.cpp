@@ -101,7 +101,7 @@ TEST_F(HostileSave, OddFilesAtTheSavePathAreRefusedAndLeftInPlace) {
 
     // Nothing saves over it: not the scheduler, not a direct save.
     engine::Store store;
-    engine::SaveScheduler saver(store, SaveFile(path_));
+    engine::SaveScheduler saver(store, SaveFile(path_), {"level"});
     saver.load();
     EXPECT_TRUE(saver.readOnly());
     store.set("level", 99);
@@ -157,7 +157,7 @@ TEST_F(HostileSave, ReadErrorsAreRetriedAndNeverRollProgressBack) {
       flaky.brokenCalls = failures;
       flaky.error = error;
       engine::Store store;
-      engine::SaveScheduler saver(store, SaveFile(path_, flaky));
+      engine::SaveScheduler saver(store, SaveFile(path_, flaky), {"level"});
       engine::LogCapture log;
       saver.load();
       if (failures) {
