@@ -11,13 +11,6 @@ namespace core {
 
 engine::ComponentRef<GameControl> GameControl::instance;
 
-const std::vector<int>& typedAnswerLevels() {
-  static const std::vector<int> levels = {
-      24, 25, 27, 31, 32, 33, 36, 37, 38, 39, 40, 43, 45, 46, 47, 48, 49, 51, 52,  53,  54,  55,
-      58, 59, 62, 67, 68, 69, 70, 71, 73, 74, 78, 83, 87, 89, 90, 92, 93, 94, 100, 101, 102, 109};
-  return levels;
-}
-
 void GameControl::onCreate() {
   GameControl* registered = instance.get();
   if (!registered) {
@@ -190,13 +183,8 @@ void GameControl::describe(engine::TypeBuilder<GameControl>& t) {
       .field("Collision", &GameControl::Collision)
       .field("awakenOwl", &GameControl::awakenOwl)
       .field("Light", &GameControl::Light)
-      .field("Word", &GameControl::Word);
-  for (int lv : typedAnswerLevels())
-    t.fieldWith("WordFieldTextLv" + std::to_string(lv),
-                [lv](GameControl& gc, const engine::Json& j, engine::RefResolver& r) {
-                  return engine::FieldTraits<engine::ObjectRef>::parse(j, r, gc.WordFieldText[lv]);
-                });
-  t.field("Copied6", &GameControl::Copied6)
+      .field("Word", &GameControl::Word)
+      .field("Copied6", &GameControl::Copied6)
       .field("button1", &GameControl::button1)
       .field("button2", &GameControl::button2)
       .field("AfterPressLv49", &GameControl::AfterPressLv49)

@@ -38,9 +38,6 @@ class GameControl : public engine::Component {
   engine::ObjectRef awakenOwl;
   engine::ObjectRef Light;
   std::string Word;
-  // WordFieldTextLv24 ... WordFieldTextLv109, keyed by level: the objects whose text element
-  // shows what the player typed on each typed-answer level.
-  std::map<int, engine::ObjectRef> WordFieldText;
   engine::ObjectRef Copied6;
   bool button1 = false;
   bool button2 = false;
@@ -99,8 +96,5 @@ class GameControl : public engine::Component {
   // repeats on every frame of that episode; the repeats go at trace, to keep the log readable.
   Verdict endLogged_;
 };
-
-// The levels that have a typed-answer input object, in ascending order (all but 91).
-const std::vector<int>& typedAnswerLevels();
 
 }  // namespace core

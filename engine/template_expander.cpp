@@ -346,7 +346,7 @@ class Expander {
   Json splice(const std::string& s, const Place& at, const Scope* scope) {
     std::string out;
     for (const Piece& p : splitSplices(s, at))
-      out += p.isName ? spliceText(lookup(p.text, at, scope), p.text, at) : p.text;
+      out += p.isName ? spliceText(lookup(p.text, at, scope), p.text, at, p.width) : p.text;
     return out;
   }
 

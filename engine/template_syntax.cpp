@@ -1,5 +1,6 @@
 #include "engine/template_syntax.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::templates {
@@ -134,10 +135,22 @@ std::vector<Piece> splitSplices(const std::string& s, const Place& at) {
       if (close == std::string::npos)
         throw Fault{at.str() + ": \"{\" without \"}\" in \"" + s + "\" (write \"{{\" for a brace)"};
       std::string name = s.substr(i + 1, close - i - 1);
+      int width = 0;
+      if (auto colon = name.find(':'); colon != std::string::npos) {
+        std::string format = name.substr(colon + 1);
+        name.resize(colon);
+        bool digits =
+            format.size() >= 2 && format.size() <= 3 && format[0] == '0' &&
+            std::all_of(format.begin(), format.end(), [](char d) { return d >= '0' && d <= '9'; });
+        if (!digits || format == "00")
+          throw Fault{at.str() + ": \"{" + name + ":" + format + "}\" in \"" + s +
+                      "\" is no format; {n:03} pads a whole number with zeros to 3 digits"};
+        width = std::stoi(format);
+      }
       if (name.empty()) throw Fault{at.str() + ": \"{}\" names no parameter in \"" + s + "\""};
       if (!literal.empty()) pieces.push_back({false, std::move(literal)});
       literal.clear();
-      pieces.push_back({true, name});
+      pieces.push_back({true, name, width});
       i = close;
     } else {
       literal += c;
@@ -147,7 +160,21 @@ std::vector<Piece> splitSplices(const std::string& s, const Place& at) {
   return pieces;
 }
 
-std::string spliceText(const Json& value, const std::string& name, const Place& at) {
+std::string spliceText(const Json& value, const std::string& name, const Place& at, int width) {
+  if (width > 0) {
+    bool whole = value.is_number_integer() ||
+                 (value.is_number_float() && std::isfinite(value.get<double>()) &&
+                  value.get<double>() == std::floor(value.get<double>()));
+    if (!whole)
+      throw Fault{at.str() + ": parameter \"" + name + "\" is " + value.dump() +
+                  ", but only a whole number can be padded with zeros"};
+    std::string digits = spliceText(value, name, at);
+    bool negative = digits[0] == '-';
+    std::size_t have = digits.size() - (negative ? 1 : 0);
+    if (have < static_cast<std::size_t>(width))
+      digits.insert(negative ? 1 : 0, static_cast<std::size_t>(width) - have, '0');
+    return digits;
+  }
   if (value.is_string()) return value.get<std::string>();
   if (value.is_number_integer()) return value.dump();
   if (value.is_number_float()) {

@@ -62,16 +62,20 @@ bool isParamRef(const Json& j);
 std::string paramName(const Json& ref, const Place& at);
 
 // A spliced string cut into pieces: literal text, and the names of parameters between braces.
+// "{n:02}" splices a whole number zero-padded to at least 2 digits ("level{n:02}.json" is
+// "level07.json" and "level120.json").
 struct Piece {
   bool isName;
   std::string text;
+  int width = 0;  // with isName: the digits to pad a whole number to, or 0
 };
-// Throws a Fault at `at` for an unclosed or empty brace.
+// Throws a Fault at `at` for an unclosed or empty brace, or a format other than ":0N".
 std::vector<Piece> splitSplices(const std::string& s, const Place& at);
 
-// The text a parameter's value stands for in a spliced string ("17", "-2.5", "Red").
-// Throws a Fault at `at` for true/false, null, lists and objects.
-std::string spliceText(const Json& value, const std::string& name, const Place& at);
+// The text a parameter's value stands for in a spliced string ("17", "-2.5", "Red"), padded
+// with zeros to `width` digits. Throws a Fault at `at` for true/false, null, lists and objects,
+// and for a padded value that is not a whole number.
+std::string spliceText(const Json& value, const std::string& name, const Place& at, int width = 0);
 
 // The variables a repeat binds: its one variable, or the keys of its list of argument sets,
 // and x and y when it lays its instances out on a grid.

@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/scene.h"
 
 namespace puzzles {
 
@@ -20,7 +21,7 @@ const std::vector<TypedAnswer>& typedAnswers() {
       {38, true, {"merivane open university"}},
       {39, false, {"91"}},
       {40, false, {"31181"}},
-      {43, false, {"43215"}},
+      {.level = 43, .lowerCased = false, .accepted = {"43215"}, .panel = 44},
       {45, false, {"10"}},
       {46, false, {"7"}},
       {47, false, {"10"}},
@@ -62,6 +63,10 @@ std::string operationName(const TypedAnswer& row) {
   return "WordEnterdLv" + std::to_string(row.level);
 }
 
+std::string fieldPath(const TypedAnswer& row) {
+  return "Level" + std::to_string(row.panel ? row.panel : row.level) + "/Field/Typed";
+}
+
 std::string lowerCaseInvariant(std::string_view text) {
   std::string out(text);
   // Bytes below 0x80 never occur inside a multi-byte UTF-8 sequence, so folding them alone
@@ -76,11 +81,10 @@ void checkTypedAnswer(core::GameControl& gc, const TypedAnswer& row) {
     gc.setVerdict(false);
     return;
   }
-  auto field = gc.WordFieldText.find(row.level);
-  engine::Object* input = field == gc.WordFieldText.end() ? nullptr : field->second.get();
+  engine::Object* input = gc.scene().find(fieldPath(row));
   if (!input || !input->text) {
-    engine::log().warn("{}: WordFieldTextLv{} names no object with a text element; not judged",
-                       operationName(row), row.level);
+    engine::log().warn("{}: the scene has no object {} with a text element; not judged",
+                       operationName(row), fieldPath(row));
     return;
   }
   gc.Word = input->text->text;

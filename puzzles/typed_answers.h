@@ -1,7 +1,9 @@
 #pragma once
 // The typed-answer levels: the player types into a level's input field and confirms, and the
 // level's operation (WordEnterdLv24 ... WordEnterdLv109) compares the text with the accepted
-// answers. Every level is one row of one table; the operations are made from the rows.
+// answers. Every level is one row of one table; the operations are made from the rows, and the
+// field read is found by its name: "Level{n}/Field/Typed", the text the answerRow template
+// makes on the level's panel. Adding a typed level is its level file and one row here.
 
 #include <cstdint>
 #include <string>
@@ -23,6 +25,9 @@ struct TypedAnswer {
   bool resetsPressTime = false;
   // Level 91 has no input object: its check reads nothing and always loses.
   bool hasInput = true;
+  // The level whose panel holds the field, when it is another's: level 44's panel is answered
+  // through level 43's row. 0: the row's own level.
+  std::int32_t panel = 0;
 };
 
 // The 45 typed-answer levels, ascending.
@@ -30,8 +35,10 @@ const std::vector<TypedAnswer>& typedAnswers();
 
 // "WordEnterdLv" followed by the level number.
 std::string operationName(const TypedAnswer& row);
+// The path of the object whose text the row reads: "Level{panel or level}/Field/Typed".
+std::string fieldPath(const TypedAnswer& row);
 
-// Reads the text element of the level's input object into `Word`, lower-cases it where the row
+// Reads the text element of the level's field (fieldPath) into `Word`, lower-cases it where the row
 // says so, and sets the verdict to whether an accepted answer matches. An input object missing
 // from the scene is an authoring fault: it is logged and the attempt is not judged.
 void checkTypedAnswer(core::GameControl& gc, const TypedAnswer& row);

@@ -116,7 +116,10 @@ std::filesystem::path scenesFolderOf(const std::filesystem::path& path) {
 }
 
 Json expandFile(const std::filesystem::path& path) {
-  auto e = engine::expandTemplates(readFile(path), path.string(), path.parent_path(), nullptr, true,
+  // Imports are looked up from the file's folder and kept inside the scenes folder, which is
+  // absolute: the folder must be too, or a relative FILE could import nothing.
+  auto e = engine::expandTemplates(readFile(path), path.string(),
+                                   std::filesystem::absolute(path).parent_path(), nullptr, true,
                                    scenesFolderOf(path));
   if (!e.error.empty()) throw Failure{e.error};
   return std::move(e.tree);

@@ -67,6 +67,16 @@ TEST(Templates, RepeatLaysInstancesOutOnAGridAndMakesLists) {
   EXPECT_EQ(fields["odd"], Json::parse(R"([{"name": "N9"}, {"name": "N7"}])"));
 }
 
+TEST(Templates, APaddedSpliceWritesWholeNumbersWithLeadingZeros) {
+  Json t = expand(scene(R"([{"name": "P", "components": [{"type": "MenuScript", "fields": {
+      "files": [{"repeat": {"n": [7, 10, 120, -3, 4.0]}, "each": "level{n:02}-{n:003}.json"}],
+      "brace": [{"repeat": {"n": [5]}, "each": "{{n:02}}{n}"}]}}]}])"));
+  const Json& fields = t["objects"][0]["components"][0]["fields"];
+  EXPECT_EQ(fields["files"], Json::parse(R"(["level07-007.json", "level10-010.json",
+      "level120-120.json", "level-03--003.json", "level04-004.json"])"));
+  EXPECT_EQ(fields["brace"], Json::parse(R"(["{n:02}5"])")) << "doubled braces stay literal";
+}
+
 TEST(Templates, InstancesOverrideFieldsAddChildrenAndEditWhatTheyMake) {
   Json t = expand(scene(R"([
     {"use": "button", "with": {"n": 120, "x": 0, "y": 0}, "shown": false,
@@ -262,6 +272,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "[]",
                     "/templates/dot/object/name: \"{\" without \"}\" in \"D{n\" (write "
                     "\"{{\" for a brace)"},
+        BadTemplate{"padding that is no format",
+                    R"("dot": {"params": ["n"], "object": {"name": "D{n:2}"}})", "[]",
+                    "/templates/dot/object/name: \"{n:2}\" in \"D{n:2}\" is no format; {n:03} "
+                    "pads a whole number with zeros to 3 digits"},
+        BadTemplate{"padding a value that is not a whole number",
+                    R"("dot": {"params": ["n"], "object": {"name": "D{n:02}"}})",
+                    R"([{"use": "dot", "with": {"n": "x"}}])",
+                    "/templates/dot/object/name: parameter \"n\" is \"x\", but only a whole "
+                    "number can be padded with zeros; in \"dot\" used at t.json: /objects/0"},
         BadTemplate{"param outside a template", kDot, R"([{"name": {"param": "n"}}])",
                     "/objects/0/name: no parameter \"n\" here"},
         BadTemplate{"range that is not whole", kDot,

@@ -1,8 +1,8 @@
 #pragma once
 // A small game scene for the puzzle rules: the controller with every text and shape the rules
 // write, a sequencer with panels up to level 61, a few buttons bound as level panels bind them,
-// and an input field on levels 24, 27 and 102. Operations run through the registry, as a scene
-// binding calls them.
+// the panel text of every typed level, and an input field on levels 24, 27 and 102. Operations run
+// through the registry, as a scene binding calls them.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "app/headless_game.h"
 #include "core/game_control.h"
 #include "core/level_control.h"
+#include "puzzles/typed_answers.h"
 
 namespace puzzles_test {
 
@@ -23,10 +24,13 @@ inline std::string puzzleScene() {
                  {"RedcountTxtLv61", "Red61"}, {"BluecountTxtLv61", "Blue61"},
                  {"RedTrapezoid", "RedTrap"},  {"BlueTrapezoid", "BlueTrap"}};
   json objects = json::array();
-  for (int lv : core::typedAnswerLevels()) {
-    std::string text = "Text" + std::to_string(lv);
-    fields["WordFieldTextLv" + std::to_string(lv)] = text;
-    objects.push_back({{"name", text}, {"text", ""}});
+  // Each typed level's panel with the text its answer row makes, where the check finds it.
+  for (const auto& row : puzzles::typedAnswers()) {
+    if (!row.hasInput) continue;
+    std::string panel = "Level" + std::to_string(row.panel ? row.panel : row.level);
+    objects.push_back(
+        {{"name", panel},
+         {"children", {{{"name", "Field"}, {"children", {{{"name", "Typed"}, {"text", ""}}}}}}}});
   }
   json panels = json::array();
   for (int i = 0; i <= 61; ++i) {
@@ -42,7 +46,7 @@ inline std::string puzzleScene() {
                 {"size", {300, 60}},
                 {"position", {0, y}},
                 {"input",
-                 {{"text", "Text" + lv},
+                 {{"text", "Level" + lv + "/Field/Typed"},
                   {"maxLength", 256},
                   {"confirm", "GameControl.WordEnterdLv" + lv}}}};
   };

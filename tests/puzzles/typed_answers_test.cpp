@@ -79,11 +79,17 @@ std::string upper(std::string s) {
   return s;
 }
 
+// Where a level's typed text is: its panel's answer row, except that level 44's panel is
+// answered through level 43's check.
+std::string typedText(int level) {
+  return "Level" + std::to_string(level == 43 ? 44 : level) + "/Field/Typed";
+}
+
 class TypedAnswerTest : public PuzzleTest {
  protected:
   // Puts `typed` into the level's input text, as the field shows it, and runs the level's check.
   std::optional<bool> judge(int level, const std::string& typed) {
-    game.object("Text" + std::to_string(level)).text->text = typed;
+    game.object(typedText(level)).text->text = typed;
     gc().clearVerdict();
     op("WordEnterdLv" + std::to_string(level));
     return gc().answer;
@@ -104,7 +110,7 @@ TEST_F(TypedAnswerTest, EveryLevelAcceptsExactlyItsAnswers) {
       }
     }
     EXPECT_EQ(judge(l.level, "wrong"), false);
-    EXPECT_EQ(text("Text" + std::to_string(l.level)), "wrong") << "the field is not cleared";
+    EXPECT_EQ(text(typedText(l.level)), "wrong") << "the field is not cleared";
   }
 }
 
@@ -139,13 +145,11 @@ TEST_F(TypedAnswerTest, NearMissesFromTheQuestionsAreWrong) {
 }
 
 TEST_F(TypedAnswerTest, TableCoversEveryLevelWithAnInputObject) {
-  std::vector<int> withInput;
   std::set<int> all;
   for (const auto& row : puzzles::typedAnswers()) {
     all.insert(row.level);
-    if (row.hasInput) withInput.push_back(row.level);
+    EXPECT_EQ(puzzles::fieldPath(row), typedText(row.level)) << row.level;
   }
-  EXPECT_EQ(withInput, core::typedAnswerLevels());
   std::set<int> expected = {91};
   for (const Level& l : levels()) expected.insert(l.level);
   EXPECT_EQ(all, expected);
@@ -155,7 +159,7 @@ TEST_F(TypedAnswerTest, TableCoversEveryLevelWithAnInputObject) {
 TEST_F(TypedAnswerTest, Level91AlwaysLosesAndReadsNothing) {
   for (const char* typed : {"", "2=2", "91"}) {
     gc().Word = "kept";
-    game.object("Text24").text->text = typed;
+    game.object(typedText(24)).text->text = typed;
     gc().clearVerdict();
     op("WordEnterdLv91");
     EXPECT_EQ(gc().answer, false);
@@ -221,8 +225,8 @@ TEST(TypedAnswerScene, MissingInputObjectLeavesTheAttemptUnjudged) {
   app::HeadlessGame game;
   ASSERT_FALSE(game.loadText(R"({"objects": [
       {"name": "Controller", "components": [{"type": "GameControl",
-          "fields": {"Word": "before", "WordFieldTextLv25": "Plain"}}]},
-      {"name": "Plain"}]})"));
+          "fields": {"Word": "before"}}]},
+      {"name": "Level25", "children": [{"name": "Field", "children": [{"name": "Typed"}]}]}]})"));
   game.run(1);
   auto& gc = *core::GameControl::instance.get();
   engine::LogCapture log;
@@ -249,12 +253,12 @@ TEST_F(TypedAnswerTest, TypedIntoTheFieldAndConfirmedWithEnter) {
     SCOPED_TRACE(c.typed);
     const std::string lv = std::to_string(c.level);
     game.object("Field" + lv).input->text.clear();
-    game.object("Text" + lv).text->text.clear();
+    game.object(typedText(c.level)).text->text.clear();
     gc().clearVerdict();
     game.tap("Field" + lv);
     input.typeText(c.typed);
     game.run(1);
-    EXPECT_EQ(text("Text" + lv), c.typed);
+    EXPECT_EQ(text(typedText(c.level)), c.typed);
     EXPECT_FALSE(gc().answer.has_value()) << "typing alone does not judge";
     input.keyDown(engine::Key::Enter);
     game.run(1);
