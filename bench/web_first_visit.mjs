@@ -7,7 +7,8 @@
 //                                                    tests/web)
 import fs from 'node:fs';
 import path from 'node:path';
-import { Checks, needBuildAndBrowser, openPhone, repo, serve } from '../tests/web/page_harness.mjs';
+import os from 'node:os';
+import { Checks, needBuildAndBrowser, openPhone, repo, serve, served } from '../tests/web/page_harness.mjs';
 
 const webDir = path.resolve(process.argv[2] || path.join(repo, 'build/web'));
 const chromium = await needBuildAndBrowser(webDir);
@@ -30,7 +31,9 @@ const markFirstDraw = () => {
 };
 
 await new Checks('bench web').run(async (checks) => {
-  const url = await serve(checks, webDir);
+  const log = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'qm-bench-')), 'served.log');
+  checks.cleanups.push(async () => fs.rmSync(path.dirname(log), { recursive: true, force: true }));
+  const url = await serve(checks, webDir, log);
   const context = await openPhone(checks, chromium);
   await context.addInitScript(markFirstDraw);
   const page = context.pages()[0] || await context.newPage();
@@ -68,13 +71,12 @@ await new Checks('bench web').run(async (checks) => {
     return { wire, decoded, firstFrame };
   };
 
-  // Chromium asks for brotli only over https; what a host that serves it would send.
-  const brotli = ['index.html', 'loader.js', 'fullscreen.js', 'quillmaze.js', 'quillmaze.wasm', 'quillmaze.data']
-    .reduce((sum, f) => sum + (fs.existsSync(path.join(webDir, `${f}.br`)) ? fs.statSync(path.join(webDir, `${f}.br`)).size
-                                                                            : fs.statSync(path.join(webDir, f)).size), 0);
-  console.log(`the page's files as brotli (over https): ${(brotli / 1e6).toFixed(2)} MB`);
   const first = await visit('first visit, 10 Mbit/s, 40 ms round trips, CPU 4x slower');
   await page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 60000 });
+  const answers = served(log);
+  console.log(`  the whole first visit, the service worker's copy included: ${answers.length} answers, ` +
+              `${(answers.reduce((sum, a) => sum + a.bytes, 0) / 1e6).toFixed(2)} MB of bodies sent ` +
+              `(${answers.filter((a) => a.status === 304).length} of them 304s)`);
   await visit('second visit (from the service worker)');
   checks.ok('the first visit drew a frame', first.firstFrame > 0);
 });

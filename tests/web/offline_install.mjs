@@ -3,7 +3,10 @@
 // service worker is registered and keeps this build's files, the browser is asked to keep the
 // saves at the first save, and after one visit the game loads and plays level 1 offline.
 //   node offline_install.mjs BUILD_WEB_DIR
-import { Checks, Game, needBuildAndBrowser, openPhone, serve } from './page_harness.mjs';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { Checks, Game, needBuildAndBrowser, openPhone, serve, served } from './page_harness.mjs';
 
 const webDir = process.argv[2];
 const chromium = await needBuildAndBrowser(webDir);
@@ -15,7 +18,9 @@ function pngSize(bytes) {
 }
 
 await new Checks('web offline').run(async (checks) => {
-  const url = await serve(checks, webDir);
+  const log = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'qm-offline-')), 'served.log');
+  checks.cleanups.push(async () => fs.rmSync(path.dirname(log), { recursive: true, force: true }));
+  const url = await serve(checks, webDir, log);
   const context = await openPhone(checks, chromium);
   // What the page asks of the browser's storage, seen without changing the answer.
   await context.addInitScript(() => {
@@ -83,6 +88,12 @@ await new Checks('web offline').run(async (checks) => {
             JSON.stringify(worker.names));
   for (const file of ['/index.html', '/loader.js', '/quillmaze.js', '/quillmaze.wasm', '/quillmaze.data'])
     checks.ok(`the cache keeps ${file}`, worker.kept.includes(file), JSON.stringify(worker.kept));
+  // The worker's copy is the page's own download checked again (a 304), not a second one.
+  for (const file of ['/quillmaze.wasm', '/quillmaze.data', '/quillmaze.js']) {
+    const answers = served(log).filter((a) => a.path === file).map((a) => a.status);
+    checks.ok(`${file} was sent once in full on the first visit`, answers.filter((s) => s === 200).length === 1,
+              answers.join(' '));
+  }
 
   // Offline from here on: the page, the game and level 1 come from the service worker.
   await cdp.send('Network.enable');

@@ -50,9 +50,10 @@ export class Checks {
   }
 }
 
-// tools/web/serve.py on a free loopback port, serving `dir`.
-export async function serve(checks, dir) {
-  const child = spawn('python3', [path.join(repo, 'tools/web/serve.py'), dir, '0'],
+// tools/web/serve.py on a free loopback port, serving `dir`; with `log`, a file that gets a line
+// "path status bytes" for each answer.
+export async function serve(checks, dir, log) {
+  const child = spawn('python3', [path.join(repo, 'tools/web/serve.py'), dir, '0', ...(log ? [log] : [])],
                       { stdio: ['ignore', 'pipe', 'inherit'] });
   checks.cleanups.push(async () => child.kill());
   const line = await new Promise((ok, no) => {
@@ -60,6 +61,15 @@ export async function serve(checks, dir) {
     child.once('exit', (code) => no(new Error(`the page's server ended (${code})`)));
   });
   return line.trim();
+}
+
+// The answers in a server's log: [{ path, status, bytes }].
+export function served(log) {
+  if (!fs.existsSync(log)) return [];
+  return fs.readFileSync(log, 'utf8').trim().split('\n').filter(Boolean).map((l) => {
+    const [p, status, bytes] = l.split(' ');
+    return { path: p, status: Number(status), bytes: Number(bytes) };
+  });
 }
 
 // Chromium on a phone-sized touch screen, with a profile of its own in a temporary folder (a

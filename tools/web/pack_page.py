@@ -49,8 +49,9 @@ def compress(path, quick):
     if len(packed) < len(raw):
         gz.write_bytes(packed)
     if shutil.which("brotli"):
-        subprocess.run(["brotli", f"--quality={4 if quick else 11}", "--force", "--output=" + str(br), str(path)],
-                       check=True)
+        # --no-copy-stat: a copy dated as its original (to the second) looks older than it.
+        subprocess.run(["brotli", f"--quality={4 if quick else 11}", "--force", "--no-copy-stat",
+                        "--output=" + str(br), str(path)], check=True)
         if br.stat().st_size >= len(raw):
             br.unlink()
 

@@ -6,7 +6,8 @@ accepts that encoding, with Content-Encoding and Vary saying so; the right types
 back each time (Cache-Control: no-cache with an ETag), so that a new build is seen at once and
 an unchanged file costs a 304.
 
-  serve.py DIR [PORT]   (PORT 0 picks a free one; the first line printed names the address)
+  serve.py DIR [PORT [LOG]]   (PORT 0 picks a free one; the first line printed names the
+                               address; LOG gets a line "path status bytes" per answer)
 """
 
 import email.utils
@@ -21,10 +22,18 @@ TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=u
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
+    # HTTP/1.1: browsers keep (and revalidate) only such answers in their cache.
+    protocol_version = "HTTP/1.1"
     root = pathlib.Path(".")
+    log = None
 
     def log_message(self, *args):
         pass
+
+    def sent(self, status, size):
+        if self.log:
+            self.log.write(f"{urllib.parse.urlsplit(self.path).path} {status} {size}\n")
+            self.log.flush()
 
     def do_HEAD(self):
         self.answer(send_body=False)
@@ -39,6 +48,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             file = file / "index.html"
         if self.root not in file.parents or not file.is_file():
             self.send_error(404)
+            self.sent(404, 0)
             return
         accepted = {e.split(";")[0].strip() for e in self.headers.get("Accept-Encoding", "").split(",")}
         body, encoding = file, None
@@ -53,6 +63,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_response(304)
             self.send_header("ETag", etag)
             self.end_headers()
+            self.sent(304, 0)
             return
         self.send_response(200)
         self.send_header("Content-Type", TYPES.get(file.suffix, "application/octet-stream"))
@@ -64,6 +75,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("ETag", etag)
         self.send_header("Last-Modified", email.utils.formatdate(st.st_mtime, usegmt=True))
         self.end_headers()
+        self.sent(200, st.st_size if send_body else 0)
         if send_body:
             with open(body, "rb") as f:
                 try:
@@ -76,6 +88,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
 def main():
     Handler.root = pathlib.Path(sys.argv[1]).resolve()
     port = int(sys.argv[2]) if len(sys.argv) > 2 else 8080
+    if len(sys.argv) > 3:
+        Handler.log = open(sys.argv[3], "a", encoding="utf-8")
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
     print(f"http://127.0.0.1:{server.server_address[1]}/", flush=True)
     try:
