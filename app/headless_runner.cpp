@@ -5,9 +5,9 @@
 
 #include "app/asset_paths.h"
 #include "app/headless_game.h"
+#include "app/save_opening.h"
 #include "app/script_runner.h"
 #include "app/settings.h"
-#include "core/store_keys.h"
 #include "engine/log.h"
 #include "engine/save_scheduler.h"
 #include "platform/read_file.h"
@@ -18,6 +18,8 @@ namespace app {
 namespace {
 // Far beyond any script written by hand or made by a tool.
 constexpr std::size_t kMaxScriptBytes = 4 * 1024 * 1024;
+// The run played, but what it was to keep in --prefs is not on disk.
+constexpr int kExitUnsaved = 3;
 }  // namespace
 
 int runHeadless(const Options& options) {
@@ -53,16 +55,12 @@ int runHeadless(const Options& options) {
   // Without --prefs the runner keeps progress in memory only, so a script never touches the
   // player's own save.
   if (!options.prefs.empty()) {
-    platform::SaveFile file(options.prefs);
-    auto locked = file.lock();
-    if (locked.outcome == platform::SaveLock::Outcome::HeldElsewhere) {
-      std::fprintf(stderr, "quillmaze: %s\n", locked.message.c_str());
+    std::string refusal;
+    auto saver = openSave(game.store, options.prefs, refusal);
+    if (!saver) {
+      std::fprintf(stderr, "quillmaze: %s\n", refusal.c_str());
       return 2;
     }
-    if (!locked.message.empty()) engine::log().warn("{}", locked.message);
-    auto saver = std::make_unique<engine::SaveScheduler>(game.store, std::move(file),
-                                                         core::keys::progressKeys());
-    saver->load();
     game.engine.setSaveScheduler(std::move(saver));
   }
 
@@ -81,11 +79,16 @@ int runHeadless(const Options& options) {
     std::fprintf(stderr, "quillmaze: %s\n", fatal->c_str());
     return 2;
   }
+  // A run that was to keep its progress and did not fails, whatever the script said.
+  std::string unsavedLine;
+  if (auto* saver = game.engine.saveScheduler()) unsavedLine = closeSave(*saver);
+  const bool unsaved = !unsavedLine.empty();
+  if (unsaved) std::fprintf(stderr, "quillmaze: %s\n", unsavedLine.c_str());
   switch (outcome.kind) {
     case ScriptOutcome::Kind::Passed:
       if (!options.script.empty())
         std::printf("%s: all %zu steps passed\n", options.script.c_str(), steps.size());
-      return 0;
+      return unsaved ? kExitUnsaved : 0;
     case ScriptOutcome::Kind::CheckFailed:
       std::fprintf(stderr, "%s: %s\n", options.script.c_str(), outcome.message.c_str());
       return 1;

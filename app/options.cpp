@@ -26,8 +26,10 @@ Headless runner (no window):
       --scene FILE      the scene to load (default: the home scene)
       --script FILE     an input script to play; exit 0 if all its checks hold, 1 if one fails
       --frames N        frames to run after the script (default 0 with a script, else 1)
+  The headless runner saves progress only with --prefs FILE; without it, nothing is kept.
 
-Exit status: 0 done, 1 a script check failed, 2 bad usage, settings or data.
+Exit status: 0 done, 1 a script check failed, 2 bad usage, settings or data,
+3 the headless runner played but could not save its progress to --prefs.
 )";
 }
 

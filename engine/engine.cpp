@@ -80,6 +80,11 @@ void Engine::addSystem(std::unique_ptr<SceneSystem> system) {
   systems_.push_back(std::move(system));
 }
 
+const std::string& Engine::saveNotice() const {
+  static const std::string kNone;
+  return saver_ ? saver_->notice() : kNone;
+}
+
 void Engine::setSaveScheduler(std::unique_ptr<SaveScheduler> saver) {
   saver_ = std::move(saver);
 }

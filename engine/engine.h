@@ -103,6 +103,9 @@ class Engine {
   }
   void setSaveScheduler(std::unique_ptr<SaveScheduler> saver);
   SaveScheduler* saveScheduler() const { return saver_.get(); }
+  // What the game must tell the player about saving, drawn over the scene while it is not
+  // empty: "Progress can't be saved: <reason>" (SaveScheduler::notice()).
+  const std::string& saveNotice() const;
 
  private:
   void replaceScene(std::unique_ptr<Scene> next);

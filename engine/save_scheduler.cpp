@@ -26,7 +26,10 @@ void SaveScheduler::load() {
       log().warn("{}", result.message);
   }
   // The file says so once, in its message; from here on the run lives in memory.
-  readOnly_ = result.kind == platform::LoadResult::Kind::Untouched;
+  if (result.kind == platform::LoadResult::Kind::Untouched) {
+    readOnly_ = true;
+    setProblem(result.reason);
+  }
   store_.replaceAll(std::move(result.values));
   savedRevision_ = handedRevision_ = store_.revision();
   handedProgress_ = progressOf(store_);
@@ -43,8 +46,17 @@ void SaveScheduler::endOfFrame(double now, bool urgent) {
   handOver();
 }
 
+void SaveScheduler::saveNothing(std::string reason) {
+  readOnly_ = true;
+  setProblem(reason);
+}
+
+void SaveScheduler::setProblem(const std::string& reason) {
+  notice_ = reason.empty() ? std::string() : "Progress can't be saved: " + reason;
+}
+
 bool SaveScheduler::flush() {
-  if (readOnly_) return true;
+  if (readOnly_) return !unsaved();
   collect();
   if (store_.revision() != handedRevision_) handOver();
   waitForSaves();
@@ -66,14 +78,29 @@ void SaveScheduler::handOver() {
 
 void SaveScheduler::collect() {
   for (auto& done : worker_.takeFinished()) {
+    const bool wasFailing = lastFailed_;
     lastFailed_ = !done.result.ok;
     if (done.result.ok) {
       ++saves_;
       savedRevision_ = done.revision;
+      if (wasFailing && !readOnly_) {
+        log().info("Progress is saved to {} again", file().path().string());
+        notice_.clear();
+      }
       continue;
     }
-    log().error("Could not save progress to {}: {}; will retry", file().path().string(),
-                done.result.message);
+    if (readOnly_) continue;  // said already, when saving stopped
+    setProblem(done.result.message);
+    if (done.result.lockLost) {
+      readOnly_ = true;
+      log().error("Could not save progress to {}: {}; playing on without saving",
+                  file().path().string(), done.result.message);
+      continue;
+    }
+    // A disk that stays full fails every retry: the first failure says so, the rest are quiet.
+    if (!wasFailing)
+      log().error("Could not save progress to {}: {}; will retry every second",
+                  file().path().string(), done.result.message);
     // Unless newer values are on their way already, what failed is handed over again once the
     // throttle allows.
     if (done.revision == handedRevision_) handedRevision_ = savedRevision_;

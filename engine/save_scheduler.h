@@ -7,9 +7,13 @@
 //
 // Saving is handing a copy of the values to the save worker, which writes it on its own thread:
 // the frame goes on at once. Only flush() waits for the disk, so that what was written before a
-// focus loss or quit is on it when the call returns. A save that fails is logged once, on the
-// frame loop, when its result comes back, and tried again no sooner than a second after the
-// attempt.
+// focus loss or quit is on it when the call returns. A save that fails is tried again no sooner
+// than a second after the attempt; it is logged, on the frame loop, when its result comes back,
+// once while saves keep failing, and once more when one works again.
+//
+// What keeps this run from saving, a file it may not write or a save that failed, is said to the
+// player: notice() is the line the game shows on screen until a save works again, and the
+// front ends print it at quit.
 
 #include <cstdint>
 #include <string>
@@ -33,17 +37,24 @@ class SaveScheduler {
 
   // Reads the file into the store and logs what happened (first run, recovery).
   void load();
+  // Keeps this run's progress in memory only, for `reason` (the save's lock could not be
+  // taken, say): for the player, it follows "Progress can't be saved: ".
+  void saveNothing(std::string reason);
   // Called by the engine at the end of every frame. `urgent` when a scene load was requested.
   // Never waits for the disk.
   void endOfFrame(double now, bool urgent);
   // Hands over anything unsaved and waits until it is on disk (focus lost, pause, quit).
-  // Returns false if the latest values could not be saved.
+  // Returns false if the latest values could not be saved, or this run saves nothing and the
+  // store changed.
   bool flush();
   // Waits for the saves already handed over, and hands over nothing new: for tests that look at
   // the file after a frame.
   void waitForSaves();
   // True when this run keeps its progress in memory only.
   bool readOnly() const { return readOnly_; }
+  // "Progress can't be saved: <reason>" while this run saves nothing or its last save failed;
+  // empty while saving works.
+  const std::string& notice() const { return notice_; }
 
   // Whether the store holds changes not yet known to be on disk.
   bool unsaved() const { return store_.revision() != savedRevision_; }
@@ -54,6 +65,7 @@ class SaveScheduler {
 
  private:
   void handOver();
+  void setProblem(const std::string& reason);
   void collect();
   Store::Values progressOf(const Store& store) const;
 
@@ -67,6 +79,7 @@ class SaveScheduler {
   double lastAttempt_ = -1e9;
   bool lastFailed_ = false;
   bool readOnly_ = false;
+  std::string notice_;  // kept, so that a frame that draws it makes no string
   int saves_ = 0;
   int handedOver_ = 0;
 };

@@ -521,7 +521,7 @@ LoadResult SaveFile::load() {
     const std::string name = path_.string();
     const std::filesystem::path backup = backupPath();
     ReadOutcome main = readSaveFile(fs_, path_);
-    if (main.state == State::Sound) return {Kind::Loaded, std::move(main.values), {}};
+    if (main.state == State::Sound) return {Kind::Loaded, std::move(main.values), {}, {}};
 
     // Saving would replace what could not be read, so the run keeps its progress in memory.
     const std::string untouched =
@@ -529,9 +529,11 @@ LoadResult SaveFile::load() {
     if (main.state == State::Untouchable) {
       ReadOutcome old = readSaveFile(fs_, backup);
       std::string what = "Save file " + name + " " + main.problem;
+      std::string reason = "the save file " + name + " " + main.problem;
       if (old.state == State::Sound)
-        return {Kind::Untouched, std::move(old.values), what + "; loaded the backup" + untouched};
-      return {Kind::Untouched, {}, what + "; starting with fresh progress" + untouched};
+        return {Kind::Untouched, std::move(old.values), what + "; loaded the backup" + untouched,
+                reason};
+      return {Kind::Untouched, {}, what + "; starting with fresh progress" + untouched, reason};
     }
 
     std::string what = "Save file " + name;
@@ -543,39 +545,56 @@ LoadResult SaveFile::load() {
     ReadOutcome old = readSaveFile(fs_, backup);
     switch (old.state) {
       case State::Sound:
-        return {Kind::Recovered, std::move(old.values),
-                what + "; loaded the backup " + backup.string()};
+        return {Kind::Recovered,
+                std::move(old.values),
+                what + "; loaded the backup " + backup.string(),
+                {}};
       case State::Missing:
         if (main.state == State::Missing)
-          return {Kind::Fresh, {}, "No save file at " + name + ": first run"};
-        return {Kind::Reset, {}, what + "; no backup, starting with fresh progress"};
+          return {Kind::Fresh, {}, "No save file at " + name + ": first run", {}};
+        return {Kind::Reset, {}, what + "; no backup, starting with fresh progress", {}};
       case State::Untouchable:
         return {Kind::Untouched,
                 {},
                 what + "; its backup " + backup.string() + " " + old.problem +
-                    "; starting with fresh progress" + untouched};
+                    "; starting with fresh progress" + untouched,
+                "the backup " + backup.string() + " " + old.problem};
       case State::Damaged:
         break;
     }
     return {Kind::Reset,
             {},
             what + "; its backup " + backup.string() + " " + old.problem + ", " +
-                moveAside(fs_, backup) + "; starting with fresh progress"};
+                moveAside(fs_, backup) + "; starting with fresh progress",
+            {}};
   } catch (const std::exception& e) {
     try {
       return {Kind::Untouched,
               {},
               "Could not load " + path_.string() + " (" + e.what() +
-                  "); playing on with fresh progress, without saving"};
+                  "); playing on with fresh progress, without saving",
+              std::string("loading it failed (") + e.what() + ")"};
     } catch (...) {
     }
   } catch (...) {
   }
-  return {Kind::Untouched, {}, "load failed"};
+  return {Kind::Untouched, {}, "load failed", "loading it failed"};
 }
 
 SaveResult SaveFile::save(const StoredValues& values) {
   try {
+    if (lock_ && !lock_->heldAt(lockPath())) {
+      SaveLock::Outcome outcome;
+      std::string why;
+      auto again = SaveLock::take(lockPath(), outcome, why);
+      if (outcome != SaveLock::Outcome::Taken) {
+        SaveResult lost = failure("the lock file " + lockPath().string() +
+                                  " was moved or deleted while the game ran, and " + why);
+        lost.lockLost = true;
+        return lost;
+      }
+      lock_ = std::move(again);
+    }
     // Keys alone over the limit are refused before encoding them, which would take a while.
     std::uint64_t keyBytes = 0;
     for (const auto& entry : values) keyBytes += entry.first.size();

@@ -46,6 +46,7 @@ struct LoadResult {
   Kind kind = Kind::Fresh;
   StoredValues values;
   std::string message;  // for the log; empty when there is nothing to say
+  std::string reason;   // Untouched: why this run cannot save, short enough for the screen
 };
 
 struct LockResult {
@@ -56,6 +57,9 @@ struct LockResult {
 struct SaveResult {
   bool ok = false;
   std::string message;  // what failed, for the log
+  // The save's lock was lost (its folder deleted or swapped) and another game holds it now:
+  // this run must not save again.
+  bool lockLost = false;
 };
 
 class SaveFile {
@@ -72,7 +76,9 @@ class SaveFile {
   LoadResult load();
   // Replaces the file with `values`, creating its folder if needed. On failure the previous file
   // is left as it was, except when only the final folder sync failed: then the new file is in
-  // place but might not survive a power cut.
+  // place but might not survive a power cut. Once lock() took the lock, a save first checks that
+  // the lock file is still the one at its name, and takes it again where it is gone (its folder
+  // deleted, say); when another game holds it now, the save fails with lockLost.
   SaveResult save(const StoredValues& values);
 
   const std::filesystem::path& path() const { return path_; }

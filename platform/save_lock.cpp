@@ -55,6 +55,13 @@ std::optional<SaveLock> SaveLock::take(const std::filesystem::path& lockFile, Ou
   return lock;
 }
 
+bool SaveLock::heldAt(const std::filesystem::path& lockFile) const {
+  struct stat held {
+  }, named{};
+  if (fd_ < 0 || ::fstat(fd_, &held) < 0 || ::lstat(lockFile.c_str(), &named) < 0) return false;
+  return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 SaveLock::SaveLock(SaveLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
 SaveLock& SaveLock::operator=(SaveLock&& other) noexcept {

@@ -24,6 +24,11 @@ class SaveLock {
   static std::optional<SaveLock> take(const std::filesystem::path& lockFile, Outcome& outcome,
                                       std::string& message);
 
+  // Whether the lock file this lock holds is still the one at `lockFile`: false once its folder
+  // was deleted, moved or swapped for another, when a second game could take a lock of its own
+  // at that name.
+  bool heldAt(const std::filesystem::path& lockFile) const;
+
   SaveLock(SaveLock&& other) noexcept;
   SaveLock& operator=(SaveLock&& other) noexcept;
   SaveLock(const SaveLock&) = delete;

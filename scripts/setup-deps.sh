@@ -10,7 +10,7 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libspdlog-dev libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   fonts-noto-color-emoji fonts-dejavu-core
   fonttools brotli
-  xvfb xdotool xauth
+  xvfb xdotool xauth x11-utils
   sox
   openjdk-17-jdk-headless
   help2man desktop-file-utils appstream lintian dpkg-dev file

@@ -12,6 +12,7 @@
 #include "app/asset_paths.h"
 #include "app/desktop/frame_loop.h"
 #include "app/register_types.h"
+#include "app/save_opening.h"
 #include "app/sdl/preflight.h"
 #include "app/settings.h"
 #include "app/systems.h"
@@ -21,10 +22,10 @@
 #include "backends/sdl/frame_dump.h"
 #include "backends/sdl/input_pump.h"
 #include "backends/sdl/library.h"
+#include "backends/sdl/message_box.h"
 #include "backends/sdl/mixer_audio.h"
 #include "backends/sdl/renderer.h"
 #include "backends/sdl/window.h"
-#include "core/store_keys.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/registry.h"
@@ -41,6 +42,14 @@ namespace sdl = platform::sdl;
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "quillmaze: %s\n", message.c_str());
+  return 2;
+}
+
+// A second start from the desktop's menu has no terminal to read: the refusal is a message box
+// too, where the window system can show one.
+int alreadyRunning(const std::string& message) {
+  std::fprintf(stderr, "quillmaze: %s\n", message.c_str());
+  sdl::showAlreadyRunning(message);
   return 2;
 }
 
@@ -102,14 +111,9 @@ int runDesktop(const Options& options) {
 
   std::filesystem::path savePath =
       options.prefs.empty() ? defaultSavePath() : std::filesystem::path(options.prefs);
-  platform::SaveFile saveFile(savePath);
-  auto locked = saveFile.lock();
-  if (locked.outcome == platform::SaveLock::Outcome::HeldElsewhere) return fail(locked.message);
-  if (!locked.message.empty()) engine::log().warn("{}", locked.message);
-  // The lock goes with the file into the scheduler, and lives as long as it does.
-  auto saver = std::make_unique<engine::SaveScheduler>(game.store, std::move(saveFile),
-                                                       core::keys::progressKeys());
-  saver->load();
+  std::string refusal;
+  auto saver = openSave(game.store, savePath, refusal);
+  if (!saver) return alreadyRunning(refusal);
   engine.setSaveScheduler(std::move(saver));
 
   auto window =
@@ -133,9 +137,8 @@ int runDesktop(const Options& options) {
 
   engine.setScene(std::move(checked.home));
   int status = runFrameLoop({engine, *window, renderer, *game.device, input, dumper, game.ads});
-  if (!engine.saveScheduler()->flush())
-    std::fprintf(stderr, "quillmaze: progress could not be saved to %s\n",
-                 engine.saveScheduler()->file().path().c_str());
+  if (auto unsaved = closeSave(*engine.saveScheduler()); !unsaved.empty())
+    std::fprintf(stderr, "quillmaze: %s\n", unsaved.c_str());
   return status;
 }
 

@@ -90,6 +90,7 @@ std::string stateDump(engine::Engine& engine, const RenderStats& stats, const Fr
   j["safeView"] = {
       {"left", safe.left}, {"bottom", safe.bottom}, {"right", safe.right}, {"top", safe.top}};
   j["asksToTurnUpright"] = engine.asksToTurnUpright();
+  j["saveNotice"] = engine.saveNotice();
   j["rendered"] = {{"texts", stats.textsRendered},      {"sprites", stats.spritesRendered},
                    {"prerendered", stats.prerendered},  {"objects", stats.objectsDrawn},
                    {"textsCached", stats.textsCached},  {"items", stats.itemsDrawn},

@@ -92,6 +92,7 @@ bool SceneRenderer::prepare(engine::Engine& engine, engine::Vec2 shake,
     scene->forEachShownObject([this, &engine](engine::Object& o) { addObject(engine, o); });
   }
   if (ads) addAds(*ads, camera);
+  if (!engine.saveNotice().empty()) addSaveNotice(camera, engine.saveNotice());
   if (engine.asksToTurnUpright()) addTurnNotice(camera);
   next_.endClipped();
   if (pinned) addPinnedFinger(*pinned);

@@ -70,11 +70,11 @@ class SceneRenderer {
   SceneRenderer(SDL_Renderer* renderer, Fonts& fonts);
 
   // Prepares one frame; `shake` moves the scene by that many pixels. The ad
-  // network's cards and banners, when given, are drawn over the scene, and the notice that asks
-  // for a sideways phone to be turned upright over them; `pinned` marks a finger
-  // the mouse has pinned down (window pixels, origin at the bottom left), so the player sees
-  // what still holds, over everything. Returns whether the frame differs from the one last
-  // drawn (always true before the first). Draws nothing. Call between engine steps.
+  // network's cards and banners, when given, are drawn over the scene, the engine's save notice
+  // over them, and the notice that asks for a sideways phone to be turned upright over all;
+  // `pinned` marks a finger the mouse has pinned down (window pixels, origin at the bottom left),
+  // so the player sees what still holds, over everything. Returns whether the frame differs from
+  // the one last drawn (always true before the first). Draws nothing. Call between engine steps.
   bool prepare(engine::Engine& engine, engine::Vec2 shake = {},
                const platform::AdOverlay* ads = nullptr,
                std::optional<engine::Vec2> pinned = std::nullopt);
@@ -109,6 +109,8 @@ class SceneRenderer {
   void addAds(const platform::AdOverlay& ads, const engine::Camera& camera);
   // Over everything on a handheld screen held sideways (turn_notice.cpp).
   void addTurnNotice(const engine::Camera& camera);
+  // Across the top of the safe area while progress is not being saved (save_notice.cpp).
+  void addSaveNotice(const engine::Camera& camera, const std::string& notice);
 
   // How an item of the prepared frame is drawn.
   struct Planned {

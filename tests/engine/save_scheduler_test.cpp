@@ -19,6 +19,7 @@
 
 namespace {
 
+using savetest::errnoText;
 using savetest::FaultFileSystem;
 using savetest::Op;
 using savetest::TempDir;
@@ -190,31 +191,38 @@ TEST_F(SaveSchedulerTest, FramesNeverWaitForTheDiskAndTheNewestValuesWin) {
 
 // A failed save is logged once, when its result comes back, is never counted as saved, and is
 // tried again no sooner than a second later.
-TEST_F(SaveSchedulerTest, AFailedSaveIsReportedOnceAndRetriedAfterASecond) {
+// A disk that keeps failing is said once in the log, and on screen until a save works again;
+// each retry waits a second.
+TEST_F(SaveSchedulerTest, AFailedSaveIsReportedOnceWhileItKeepsFailingAndRetriedAfterASecond) {
   flaky.broken = {Op::Fsync};
   flaky.brokenCalls = 3;
   auto& scheduler = start(flaky);
   engine::LogCapture log;
+  EXPECT_EQ(game->engine.saveNotice(), "");
   game->store.set("level", 3);
   EXPECT_FALSE(scheduler.flush());
   EXPECT_EQ(failuresLogged(log), 1);
   EXPECT_TRUE(scheduler.unsaved());
+  const std::string said = game->engine.saveNotice();
+  EXPECT_EQ(said.rfind("Progress can't be saved: syncing ", 0), 0u) << said;
+  EXPECT_NE(said.find(errnoText(EIO)), std::string::npos) << said;
 
   game->run(1, 0.1f);
   EXPECT_EQ(scheduler.handedOver(), 2) << "a frame that changed progress tries again";
   scheduler.waitForSaves();
-  EXPECT_EQ(failuresLogged(log), 2);
   game->run(5, 0.1f);
   EXPECT_EQ(scheduler.handedOver(), 2) << "not within the second";
   game->run(6, 0.1f);
   EXPECT_EQ(scheduler.handedOver(), 3);
   scheduler.waitForSaves();
-  EXPECT_EQ(failuresLogged(log), 3);
+  EXPECT_EQ(failuresLogged(log), 1) << "said once while it keeps failing";
   EXPECT_EQ(scheduler.saves(), 0);
+  EXPECT_NE(game->engine.saveNotice(), "") << "kept on screen while it fails";
 
   EXPECT_TRUE(scheduler.flush()) << "the disk works again";
   EXPECT_EQ(scheduler.saves(), 1);
-  EXPECT_EQ(failuresLogged(log), 3);
+  EXPECT_EQ(game->engine.saveNotice(), "");
+  EXPECT_EQ(log.count("Progress is saved to " + scheduler.file().path().string() + " again"), 1);
   EXPECT_EQ(onDisk().at("level"), 3);
 }
 

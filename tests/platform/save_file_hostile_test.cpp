@@ -15,6 +15,7 @@
 
 #include "app/headless_runner.h"
 #include "app/options.h"
+#include "app/save_opening.h"
 #include "engine/log.h"
 #include "engine/save_scheduler.h"
 #include "engine/store.h"
@@ -106,8 +107,10 @@ TEST_F(HostileSave, OddFilesAtTheSavePathAreRefusedAndLeftInPlace) {
     EXPECT_TRUE(saver.readOnly());
     store.set("level", 99);
     saver.endOfFrame(100, true);
-    EXPECT_TRUE(saver.flush());
+    EXPECT_FALSE(saver.flush()) << "what changed is not on disk";
     EXPECT_EQ(saver.saves(), 0);
+    EXPECT_EQ(saver.notice(), "Progress can't be saved: the save file " + path_.string() +
+                                  " is not a regular file");
     auto direct = SaveFile(path_).save({{"level", 98}});
     EXPECT_FALSE(direct.ok);
     EXPECT_TRUE(contains(direct.message, "not a regular file")) << direct.message;
@@ -168,7 +171,8 @@ TEST_F(HostileSave, ReadErrorsAreRetriedAndNeverRollProgressBack) {
         EXPECT_TRUE(store.values().empty());
         store.set("level", 50);
         for (int frame = 0; frame < 5; ++frame) saver.endOfFrame(frame * 2.0, true);
-        EXPECT_TRUE(saver.flush());
+        EXPECT_FALSE(saver.flush()) << "what changed is not on disk";
+        EXPECT_NE(saver.notice().find(errnoText(error)), std::string::npos) << saver.notice();
         int said = 0;
         for (const auto& line : log.lines())
           if (contains(line, "playing on without saving") && contains(line, errnoText(error)))
@@ -254,6 +258,100 @@ TEST_F(HostileSave, TheLockHolderClearsTempFilesLeftByAKilledSave) {
   for (const auto& n : left) EXPECT_FALSE(fs::exists(dir_.path() / n)) << n;
   for (const auto& n : kept) EXPECT_TRUE(fs::exists(dir_.path() / n)) << n;
   EXPECT_EQ(file.load().values, current_);
+}
+
+// A lock that cannot be opened never lets the game write unlocked: it plays on without saving,
+// says so on screen, and the headless runner says so at the end with status 3. A root user
+// opens any file, so a lock without write rights is tried only without root.
+TEST_F(HostileSave, ALockThatCannotBeOpenedMeansPlayingWithoutSaving) {
+  const fs::path lock = withSuffix(path_, ".lock");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  std::vector<Case> cases = {
+      {"a symlink", [&] { fs::create_symlink(dir_.path() / "elsewhere", lock); }},
+      {"a folder", [&] { fs::create_directory(lock); }},
+  };
+  if (::geteuid() != 0)
+    cases.push_back({"no write right", [&] {
+                       writeBytes(lock, "");
+                       fs::permissions(lock, fs::perms::owner_read);
+                     }});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    prepare();
+    c.make();
+    const std::string mainBytes = readBytes(path_);
+    engine::Store store;
+    std::string refusal;
+    engine::LogCapture log;
+    auto saver = app::openSave(store, path_, refusal);
+    ASSERT_TRUE(saver) << refusal;
+    EXPECT_EQ(store.values(), current_) << "the progress is read";
+    EXPECT_TRUE(saver->readOnly());
+    EXPECT_EQ(saver->notice().rfind(
+                  "Progress can't be saved: cannot open the lock file " + lock.string(), 0),
+              0u)
+        << saver->notice();
+    store.set("level", 40);
+    saver->endOfFrame(100, true);
+    EXPECT_FALSE(saver->flush());
+    EXPECT_EQ(readBytes(path_), mainBytes) << "nothing written without the lock";
+    EXPECT_NE(app::closeSave(*saver).find(saver->notice()), std::string::npos);
+
+    app::Options run;
+    run.headless = true;
+    run.prefs = path_.string();
+    run.scene = std::string(QM_TEST_DATA) + "/yes_no.json";
+    EXPECT_EQ(app::runHeadless(run), 3) << "a run that was to save and did not fails";
+    EXPECT_EQ(readBytes(path_), mainBytes);
+    std::error_code ignored;  // a dangling link has no rights to give back
+    fs::permissions(lock, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(lock);
+  }
+}
+
+// A lock whose folder is deleted while the game runs is taken again where it was; one whose
+// folder is swapped for another, where a second game took the lock, stops this game's saving.
+TEST_F(HostileSave, ALockLostWhileRunningIsTakenAgainOrSavingStops) {
+  const fs::path folder = dir_.path() / "data";
+  const fs::path save = folder / "progress.save";
+  {
+    fs::create_directories(folder);
+    engine::Store store;
+    std::string refusal;
+    auto saver = app::openSave(store, save, refusal);
+    ASSERT_TRUE(saver);
+    fs::remove_all(folder);
+    store.set("level", 5);
+    EXPECT_TRUE(saver->flush()) << saver->notice();
+    EXPECT_EQ(SaveFile(save).load().values.at("level"), 5);
+    EXPECT_EQ(SaveFile(save).lock().outcome, SaveLock::Outcome::HeldElsewhere)
+        << "the lock is held again";
+  }
+  {
+    engine::Store store;
+    std::string refusal;
+    engine::LogCapture log;
+    auto saver = app::openSave(store, save, refusal);
+    ASSERT_TRUE(saver);
+    fs::rename(folder, dir_.path() / "moved");
+    fs::create_directories(folder);
+    SaveFile other(save);
+    ASSERT_EQ(other.lock().outcome, SaveLock::Outcome::Taken) << "a second game starts";
+    ASSERT_TRUE(other.save({{"level", 77}}).ok);
+    store.set("level", 6);
+    EXPECT_FALSE(saver->flush());
+    EXPECT_TRUE(saver->readOnly());
+    EXPECT_NE(saver->notice().find("was moved or deleted while the game ran"), std::string::npos)
+        << saver->notice();
+    store.set("level", 7);
+    saver->endOfFrame(1000, true);
+    saver->waitForSaves();
+    EXPECT_EQ(SaveFile(save).load().values.at("level"), 77) << "the other game's save stands";
+    EXPECT_EQ(SaveFile(dir_.path() / "moved" / "progress.save").load().values.at("level"), 5);
+  }
 }
 
 }  // namespace

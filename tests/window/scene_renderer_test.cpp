@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,8 @@
 #include "backends/sdl/occlusion.h"
 #include "backends/sdl/renderer.h"
 #include "engine/object.h"
+#include "engine/save_scheduler.h"
+#include "platform/save_file.h"
 
 namespace {
 
@@ -311,6 +314,36 @@ TEST_F(SceneRendererTest, AHandheldScreenHeldSidewaysShowsTheTurnNoticeOverTheGa
   game_.engine.setWindowSize(700, 720);
   drawn();
   EXPECT_TRUE(sdl::operator==(pixel(350, 360), (SDL_Color{0xbd, 0xe0, 0xfe, 255})));
+}
+
+// A run that cannot save says so across the top, over the scene, for as long as it cannot.
+TEST_F(SceneRendererTest, AGameThatCannotSaveSaysSoAcrossTheTop) {
+  drawn();
+  EXPECT_TRUE(sdl::operator==(pixel(360, 60), (SDL_Color{0xbd, 0xe0, 0xfe, 255})));
+  const auto dir =
+      std::filesystem::temp_directory_path() /
+      ("qm-notice-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(dir / "progress.save");  // a folder where the file goes
+  auto saver = std::make_unique<engine::SaveScheduler>(game_.store,
+                                                       platform::SaveFile(dir / "progress.save"));
+  saver->load();
+  game_.engine.setSaveScheduler(std::move(saver));
+  EXPECT_TRUE(prepare()) << "the notice is a change that shows";
+  scene_->drawPrepared();
+  SDL_RenderFlush(renderer_);
+  if (const char* shot = std::getenv("QM_NOTICE_SHOT")) SDL_SaveBMP(target_, shot);
+  SDL_Color bar = pixel(20, 60);
+  EXPECT_GT(bar.r, 100);
+  EXPECT_LT(std::max(bar.g, bar.b), 60) << "a dark red bar";
+  int white = 0;
+  for (int y = 10; y < 120; ++y)
+    for (int x = 0; x < 720; ++x)
+      if (SDL_Color c = pixel(x, y); c.r > 240 && c.g > 240 && c.b > 240) ++white;
+  EXPECT_GT(white, 300) << "no words drawn";
+  EXPECT_TRUE(sdl::operator==(pixel(360, 640), (SDL_Color{0xbd, 0xe0, 0xfe, 255})))
+      << "the scene shows below it";
+  game_.engine.setSaveScheduler(nullptr);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(SceneRendererTest, ASeeThroughLayerOverAnEqualShapeIsTakenIntoItsColours) {

@@ -623,6 +623,33 @@ TEST_F(WindowTest, BadAssetsAreOneClearMessageAndExitTwo) {
   }
 }
 
+// A second start on the same save, as from the desktop's menu where no terminal shows stderr:
+// a message box says the game is already running, and the second start ends with status 2 once
+// it is closed. The first game plays on.
+TEST_F(WindowTest, ASecondStartShowsAMessageBoxAndLeavesTheFirstGamePlaying) {
+  if (findProgram("xwininfo").empty()) GTEST_SKIP() << "xwininfo is not installed";
+  auto first = start();
+  Game second(XServer::get().display(), fs::path(QM_TEST_DATA) / ".." / "window" / "data", dir_);
+  // xdotool's search passes over SDL's message box, which sets no class; the window tree has it.
+  std::string box;
+  const std::string find = "DISPLAY=" + XServer::get().display() +
+                           " xwininfo -root -tree | grep '\"Quillmaze is already running\"'";
+  for (auto until = Clock::now() + kPatience; box.empty() && Clock::now() < until;) {
+    if (FILE* p = popen(find.c_str(), "r")) {
+      char buf[256] = {0};
+      if (fgets(buf, sizeof buf, p)) box = std::to_string(std::strtoul(buf, nullptr, 16));
+      pclose(p);
+    }
+    if (box.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(box.empty()) << "no message box: " << second.log();
+  first->xdotool("key --window " + box + " Return");
+  EXPECT_EQ(second.exitStatus(), 2);
+  EXPECT_NE(second.log().find("Quillmaze is already running with the save file"), std::string::npos)
+      << second.log();
+  EXPECT_FALSE(first->dumpNow().is_null()) << "the first game still runs";
+}
+
 TEST(WindowlessTest, WithoutADisplayTheGameSaysSoAndNamesTheHeadlessRunner) {
   if (!hasWindowFrontEnd()) GTEST_SKIP() << "built without the SDL front end";
   fs::path dir = fs::temp_directory_path() / ("quillmaze-nodisplay-" + std::to_string(getpid()));
