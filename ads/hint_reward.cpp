@@ -1,5 +1,7 @@
 #include "ads/hint_reward.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/saturating.h"
 #include "core/store_keys.h"
 #include "engine/engine.h"
@@ -26,6 +28,12 @@ void HINTREWARD::addTip() {
 void HINTREWARD::LoadRewardedVideo() {
   statusLabel.set("Loading rewardedVideo ad...");
   noVideoNotice.setShown(false);
+  for (auto& notice : noVideoNotices) notice.setShown(false);
+  // The dialog's own button asks, so the dialog is still open now, whatever the button closes.
+  askedFrom_ = -1;
+  for (std::size_t i = 0; i < noVideoPanels.size() && askedFrom_ < 0; ++i)
+    if (auto* panel = noVideoPanels[i].get(); panel && panel->shownInScene())
+      askedFrom_ = static_cast<int>(i);
   auto* sdk = adSdk(engine());
   if (!sdk) {
     engine::log().warn("HINTREWARD: no ad network is provided; no video is requested");
@@ -80,8 +88,14 @@ void HINTREWARD::failedToLoad(const std::string& error) {
 }
 
 void HINTREWARD::sayNoVideo() {
-  noVideoPanel.setShown(true);
-  noVideoNotice.setShown(true);
+  const auto from = static_cast<std::size_t>(askedFrom_);
+  if (askedFrom_ < 0 || from >= noVideoNotices.size()) {
+    noVideoPanel.setShown(true);
+    noVideoNotice.setShown(true);
+    return;
+  }
+  noVideoPanels[from].setShown(true);
+  noVideoNotices[from].setShown(true);
 }
 
 void HINTREWARD::closed() {
@@ -121,6 +135,8 @@ void HINTREWARD::describe(engine::TypeBuilder<HINTREWARD>& t) {
   t.field("statusLabel", &HINTREWARD::statusLabel)
       .field("noVideoPanel", &HINTREWARD::noVideoPanel)
       .field("noVideoNotice", &HINTREWARD::noVideoNotice)
+      .field("noVideoPanels", &HINTREWARD::noVideoPanels)
+      .field("noVideoNotices", &HINTREWARD::noVideoNotices)
       .op("LoadRewardedVideo", &HINTREWARD::LoadRewardedVideo)
       .op("ShowRewardedVideo", &HINTREWARD::ShowRewardedVideo)
       .op("NextScene", &HINTREWARD::NextScene);

@@ -4,10 +4,13 @@
 // network logs adds one tip. In developer mode the key A adds a tip too. Helpeofad2 enables it
 // when the scene starts.
 //
-// A request that cannot be had (no fill, an error, no network) tells the player so: it opens
-// `noVideoPanel` with `noVideoNotice` shown; the next request hides the notice again.
+// A request that cannot be had (no fill, an error, no network) tells the player so on the dialog
+// the request came from: the first of `noVideoPanels` that was open when the video was asked for
+// opens again with the notice of the same place in `noVideoNotices` shown, else `noVideoPanel`
+// with `noVideoNotice`. The next request hides the notices again.
 
 #include <string>
+#include <vector>
 
 #include "ads/ad_services.h"
 #include "engine/component.h"
@@ -22,6 +25,9 @@ class HINTREWARD : public engine::Component {
   // Both may be left empty; the scene uses the panel that offers the video.
   engine::ObjectRef noVideoPanel;
   engine::ObjectRef noVideoNotice;
+  // Other dialogs that offer the video, and their notices.
+  std::vector<engine::ObjectRef> noVideoPanels;
+  std::vector<engine::ObjectRef> noVideoNotices;
 
   void onCreate() override;
   void onUpdate() override;
@@ -46,6 +52,8 @@ class HINTREWARD : public engine::Component {
   bool isLoaded = false;
   bool didClose = false;
   CreatedAds created_;
+  // Where the latest request came from: an index into noVideoPanels, or -1 for noVideoPanel.
+  int askedFrom_ = -1;
 };
 
 class Helpeofad2 : public engine::Component {

@@ -375,9 +375,9 @@ TEST_F(Walkthrough, EveryTipGrantedIsSaidByTheCounter) {
   EXPECT_FALSE(shown("TopBar/TipNotice"));
 }
 
-// A video that cannot be had reopens the panel that offers it, which says so; the refusal of a
-// skip offers the video too.
-TEST_F(Walkthrough, NoVideoIsSaidOnTheEmptyPanelAndTheSkipRefusalOffersTheVideo) {
+// A video that cannot be had reopens the dialog it was asked for from, which says so: the
+// refusal of a skip while holding one tip, not "No tips left".
+TEST_F(Walkthrough, NoVideoIsSaidOnTheDialogItWasAskedFrom) {
   game.store.set("level", 1);
   load("Game Scene");
   game.ads.configure({.fill = platform::SimulatedAdsConfig::Fill::Never});
@@ -390,8 +390,21 @@ TEST_F(Walkthrough, NoVideoIsSaidOnTheEmptyPanelAndTheSkipRefusalOffersTheVideo)
   EXPECT_FALSE(shown("insufficient"));
   game.run(kAdFrames);
   EXPECT_TRUE(game.ads.cards().empty());
+  EXPECT_FALSE(shown("Empty")) << "\"No tips left\" while the counter shows 1";
+  ASSERT_TRUE(shown("insufficient"));
+  EXPECT_TRUE(shown("insufficient/Card/NoVideo"));
+  EXPECT_EQ(game.store.get("tipsLeft"), 1);
+  game.tap("insufficient/Card/Close");
+  game.tap("TopBar/TipButton");  // the last tip: now none is left
+  game.tap("TipPanel/Card/Close");
+  game.tap("TopBar/TipButton");
+  ASSERT_TRUE(shown("Empty"));
+  EXPECT_FALSE(shown("Empty/Card/NoVideo"));
+  game.tap("Empty/Card/Watch");
+  game.run(kAdFrames);
   ASSERT_TRUE(shown("Empty"));
   EXPECT_TRUE(shown("Empty/Card/NoVideo"));
+  EXPECT_FALSE(shown("insufficient"));
   game.tap("Empty/Card/Close");
   game.ads.configure({});
   game.tap("TopBar/TipButton");
