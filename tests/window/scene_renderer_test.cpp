@@ -324,8 +324,8 @@ TEST_F(SceneRendererTest, AGameThatCannotSaveSaysSoAcrossTheTop) {
       std::filesystem::temp_directory_path() /
       ("qm-notice-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   std::filesystem::create_directories(dir / "progress.save");  // a folder where the file goes
-  auto saver = std::make_unique<engine::SaveScheduler>(game_.store,
-                                                       platform::SaveFile(dir / "progress.save"));
+  auto saver = std::make_unique<engine::SaveScheduler>(
+      game_.store, platform::SaveFile(dir / "progress.save"), std::vector<std::string>{"level"});
   saver->load();
   game_.engine.setSaveScheduler(std::move(saver));
   EXPECT_TRUE(prepare()) << "the notice is a change that shows";
