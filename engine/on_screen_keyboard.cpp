@@ -52,7 +52,23 @@ std::vector<Object*> answerRow(Object& field) {
 }  // namespace
 
 void OnScreenKeyboard::onStart() {
-  if (auto* kb = keyboard.get()) kb->setShown(false);
+  Object* kb = keyboard.get();
+  if (!kb) return;
+  kb->setShown(false);
+  for (const auto& key : kb->children())
+    if (key->button && key->image)
+      keyColours_.emplace_back(ObjectRef(key.get()), key->image->color);
+}
+
+void OnScreenKeyboard::shadePressedKeys(const Object& kb) {
+  const UiRouter& ui = engine().ui();
+  for (const auto& [ref, colour] : keyColours_) {
+    Object* key = ref.get();
+    if (!key || !key->image || key->parent() != &kb) continue;
+    Color c = colour;
+    if (ui.pressing(*key)) c = {c.r * kPressedShade, c.g * kPressedShade, c.b * kPressedShade, c.a};
+    key->image->color = c;
+  }
 }
 
 void OnScreenKeyboard::onUpdate() {
@@ -78,6 +94,7 @@ void OnScreenKeyboard::onUpdate() {
   float restTop = kb->worldPosition().y - slideOffset_ + halfHeight(*kb);
   float travel = restTop - engine().camera().view().bottom;
   moveKeyboard(*kb, -(1 - eased) * travel);
+  shadePressedKeys(*kb);
 }
 
 // Offsets are added and taken away, never set, so they compose with the screen layout, which

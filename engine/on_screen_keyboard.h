@@ -10,6 +10,8 @@
 //     physical keyboard types into the field either way.
 //   - It goes down when the field loses the focus, is hidden (its level ended), or one of
 //     `dialogs` is shown; a dialog also takes the focus from the field.
+//   - A key shows pressed (kPressedShade of its colour) while a finger that went down on it is
+//     down, as a phone's keys do: the finger hides the key's own label.
 //   - While it is up, the focused field's answer row stands above it: the field and each of its
 //     siblings whose button clicks exactly what the field confirms (its OK) are lifted by one
 //     amount until the row's lowest edge is kRowGap above the keyboard's top, and put back where
@@ -42,6 +44,7 @@ class OnScreenKeyboard : public Component {
  public:
   static constexpr float kSlideSeconds = 0.15f;
   static constexpr float kRowGap = 16;
+  static constexpr float kPressedShade = 0.75f;
 
   ObjectRef keyboard;
   std::vector<ObjectRef> dialogs;
@@ -58,6 +61,7 @@ class OnScreenKeyboard : public Component {
 
  private:
   void moveKeyboard(Object& kb, float offset);
+  void shadePressedKeys(const Object& kb);
   void show(Object& kb, Object& field);
   void hide(Object& kb);
   void liftRow(Object& field, float keyboardTop);
@@ -67,7 +71,8 @@ class OnScreenKeyboard : public Component {
   float slide_ = 0;        // 0 below the screen, 1 at rest
   float slideOffset_ = 0;  // how far below its resting place the keyboard is now
   ObjectRef liftedField_;
-  std::vector<std::pair<ObjectRef, Vec2>> lifted_;  // objects moved, and how far
+  std::vector<std::pair<ObjectRef, Color>> keyColours_;  // each key's own colour, unpressed
+  std::vector<std::pair<ObjectRef, Vec2>> lifted_;       // objects moved, and how far
 };
 
 // The key among the keyboard's children that types `character` (one UTF-8 character); for a

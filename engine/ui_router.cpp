@@ -75,6 +75,12 @@ Object* UiRouter::dragged(Finger finger) const {
   return it == touches_.end() ? nullptr : it->second.dragged.get();
 }
 
+bool UiRouter::pressing(const Object& button) const {
+  for (const auto& [finger, touch] : touches_)
+    if (touch.pressed.get() == &button) return true;
+  return false;
+}
+
 std::optional<Finger> UiRouter::draggingFinger(const Object& piece) const {
   for (const auto& [finger, touch] : touches_)
     if (touch.dragged.get() == &piece) return finger;
@@ -90,7 +96,20 @@ void UiRouter::processInput(Engine& engine, Scene& scene) {
     else
       pointerUp(scene, engine.input(), e.finger, {w.x, w.y});
   }
+  repeatHeldKeys(engine.input(), engine.deltaTime());
   editField(engine);
+}
+
+void UiRouter::repeatHeldKeys(Input& input, float dt) {
+  for (auto& [finger, touch] : touches_) {
+    Object* key = touch.pressed.get();
+    if (!key || !key->button || key->button->presses != Key::Backspace) continue;
+    touch.held += dt;
+    while (touch.held >= kRepeatDelay + static_cast<float>(touch.repeats) * kRepeatInterval) {
+      input.keyDown(Key::Backspace);
+      ++touch.repeats;
+    }
+  }
 }
 
 void UiRouter::pointerDown(Scene& scene, const PointerEvent& e, Vec2 p) {

@@ -15,7 +15,8 @@
 // (never a mouse) that lands on no button or field takes it away too, as tapping beside a
 // phone's keyboard closes it. A key's click types its text and presses its key into the
 // engine's input before the focused field reads the frame's typing, so keys and a physical
-// keyboard reach the field by one path.
+// keyboard reach the field by one path. A key held down that presses Backspace repeats, as a
+// physical one does: after kRepeatDelay, every kRepeatInterval.
 
 #include <functional>
 #include <map>
@@ -33,6 +34,9 @@ class Scene;
 
 class UiRouter {
  public:
+  static constexpr float kRepeatDelay = 0.5f;
+  static constexpr float kRepeatInterval = 0.08f;
+
   void processInput(Engine& engine, Scene& scene);
   void runDrag(Scene& scene);
   void sceneChanged();
@@ -47,6 +51,8 @@ class UiRouter {
     focused_ = ObjectRef(field);
     focusedByTouch_ = false;
   }
+  // Whether a finger that went down on this button is still down.
+  bool pressing(const Object& button) const;
   // The piece a finger is dragging, and the finger that drags a piece.
   Object* dragged(Finger finger = kFirstFinger) const;
   std::optional<Finger> draggingFinger(const Object& piece) const;
@@ -65,9 +71,13 @@ class UiRouter {
   void pointerUp(Scene& scene, Input& input, Finger finger, Vec2 canvasPoint);
   void editField(Engine& engine);
 
+  void repeatHeldKeys(Input& input, float dt);
+
   struct Touch {
     ObjectRef pressed;
     ObjectRef dragged;
+    float held = 0;   // seconds the press has lasted
+    int repeats = 0;  // repeats a held key has made
   };
   std::map<Finger, Touch> touches_;
   ObjectRef focused_;

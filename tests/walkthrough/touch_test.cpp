@@ -179,6 +179,31 @@ TEST_F(TouchGame, TheKeyboardsEnterConfirmsAndAWrongAnswerKeepsItUp) {
       "tap touch OnScreenKeyboard/Enter\nwait 1\nexpect shown Tick\n");
 }
 
+// A key shows pressed while the finger is on it, and types when the finger lifts.
+TEST_F(TouchGame, AKeyShowsPressedUnderTheFingerAndTypesOnItsRelease) {
+  open(24);
+  play("tap touch Level24/Field\nwait 20\n");
+  auto& key = game.object("OnScreenKeyboard/Key_5");
+  const engine::Color up = key.image->color;
+  play("press touch OnScreenKeyboard/Key_5\n");
+  EXPECT_LT(key.image->color.r, up.r);
+  EXPECT_EQ(engine::textOf(&game.object("Level24/Field/Typed")), "");
+  play("release\nexpect text Level24/Field/Typed \"5\"\n");
+  EXPECT_EQ(key.image->color, up);
+}
+
+// Backspace held down repeats, as a physical one does, and its release deletes one more.
+TEST_F(TouchGame, HeldBackspaceRepeats) {
+  open(38);
+  play(
+      "type touch Level38/Field \"open university\"\nexpect shown Cross\n"
+      "press touch OnScreenKeyboard/Backspace\nwait 27\n"
+      "expect text Level38/Field/Typed \"open university\"\n");
+  // Held a second: the first repeat after half a second, then one every 0.08 s, 7 in all.
+  play("wait 32\nexpect text Level38/Field/Typed \"open uni\"\n");
+  play("release\nexpect text Level38/Field/Typed \"open un\"\n");
+}
+
 // The scrub shakes the levels that ask for a shake, as the S key and the accelerometer do. The
 // first of them, which every player meets before the others, says how.
 TEST_F(TouchGame, AScrubShakesTheLevelsThatAskForAShake) {
