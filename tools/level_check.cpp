@@ -534,6 +534,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "level_check: %s\n", error.c_str());
     return 2;
   }
+  // The game's own lines would bury the findings; the scripts' log checks see them regardless.
+  engine::setLogLevel("warn");
   Fonts measure(*fonts);
   const auto folder = app::assetFolder(assets);
   app::HeadlessGame game(folder);
