@@ -1,7 +1,8 @@
 """The page's data files from a small game tree: the emoji font keeps the emoji its scenes,
 templates and code use (a joined sequence still joins), the text font keeps the texts'
 characters and what a player types, the scene files are the same trees without their layout,
-and a scene whose emoji the font lacks fails the step, naming the file and the character.
+and a scene whose emoji or text its font lacks fails the step, naming the file and the
+character.
 Runs tools/web/pack_data.py on Debian's real fonts."""
 
 import json
@@ -22,9 +23,9 @@ LEVEL = {"name": "Level1", "children": [
     {"name": "Fox", "image": {"emoji": "🦊"}},
     {"name": "Cook", "image": {"emoji": "🧑\u200d🍳"}},
     {"name": "Question", "text": {"text": "Où est le café? ⌫"}},
-    {"name": "Key", "text": {"text": "Press 1\ufe0f\u20e3 or 7"}}]}
+    {"name": "Key", "text": {"text": "Press 7"}}]}
 TEMPLATES = {"card": {"params": ["emoji"]}, "uses": [{"template": "card", "emoji": "🐙"}]}
-CODE = 'const char* kOwl = "🦉";  // shown by code, in no scene\n'
+CODE = 'const char* kOwl = "🦉";  // shown by code, in no scene\nconst char* kOne = "1\ufe0f\u20e3";\n'
 
 
 def pack(root, out):
@@ -95,6 +96,14 @@ class PackData(unittest.TestCase):
         self.assertIn("assets/scenes/levels/level02.json", result.stderr)
         self.assertIn("U+E000", result.stderr)
         self.assertNotIn("level01.json", result.stderr)
+
+    def test_a_scene_text_the_text_font_cannot_draw_fails_naming_file_and_character(self):
+        broken = {"name": "Level3", "children": [{"name": "Note", "text": {"text": "Tap \u0f00 here"}}]}
+        (self.root / "assets/scenes/levels/level03.json").write_text(json.dumps(broken), encoding="utf-8")
+        result = pack(self.root, self.out)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("assets/scenes/levels/level03.json", result.stderr)
+        self.assertIn("U+0F00", result.stderr)
 
 
 if __name__ == "__main__":

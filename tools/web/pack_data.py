@@ -51,17 +51,25 @@ def text_files(root):
             yield from sorted(p for p in base.rglob("*") if p.suffix in TEXT_SUFFIXES and p.is_file())
 
 
-def emoji_values(node):
-    """Every string given as an object's emoji, or as a template's emoji argument."""
+def values(node, key):
+    """Every string given under `key`: an object's emoji or text, or a template's argument."""
     if isinstance(node, dict):
-        for key, value in node.items():
-            if key == "emoji" and isinstance(value, str):
+        for k, value in node.items():
+            if k == key and isinstance(value, str):
                 yield value
             else:
-                yield from emoji_values(value)
+                yield from values(value, key)
     elif isinstance(node, list):
         for value in node:
-            yield from emoji_values(value)
+            yield from values(value, key)
+
+
+def lacking(found, cmap, what):
+    """One line for each character of a scene's string that its font cannot draw."""
+    return [f"{path.relative_to(root)}: the {what} \"{string}\" needs U+{c:04X}, which the "
+            f"{what} font does not have"
+            for root, path, string in found for c in map(ord, string)
+            if c >= 0x20 and not shaping_only(c) and c not in cmap]
 
 
 def cut(font_path, unicodes, out_path):
@@ -113,7 +121,7 @@ def main():
     # may be set as an emoji by code), keycaps' bases, and all that a scene gives as an emoji.
     wanted = {c for c in used if c >= 0x80}
     wanted.update(ord(m[0]) for text in texts.values() for m in KEYCAP.findall(text))
-    scene_emoji = []
+    scene_emoji, scene_text = [], []
     for path in files:
         if path.suffix != ".json" or "scenes" not in path.parts:
             continue
@@ -121,23 +129,21 @@ def main():
             scene = json.loads(texts[path])
         except ValueError:
             continue  # the scene loader names a broken file in words of its own
-        for emoji in sorted(set(emoji_values(scene))):
-            scene_emoji.append((path, emoji))
-            wanted.update(map(ord, emoji))
+        scene_emoji += [(root, path, emoji) for emoji in sorted(set(values(scene, "emoji")))]
+        scene_text += [(root, path, text) for text in sorted(set(values(scene, "text")))]
+    for _, _, emoji in scene_emoji:
+        wanted.update(map(ord, emoji))
 
     out_dir.mkdir(parents=True, exist_ok=True)
     emoji_cmap = TTFont(emoji_font).getBestCmap()
     emoji_cmap = cut(emoji_font, sorted(wanted & set(emoji_cmap)), out_dir / "NotoColorEmoji.ttf")
-    problems = [f"{path.relative_to(root)}: the emoji \"{emoji}\" needs U+{c:04X}, which the "
-                f"emoji font does not have"
-                for path, emoji in scene_emoji for c in map(ord, emoji)
-                if not shaping_only(c) and c not in emoji_cmap]
+    text = sorted(used | TYPED)
+    text_cmaps = [cut(font_path, text, out_dir / name)
+                  for font_path, name in [(regular_font, "DejaVuSans.ttf"), (bold_font, "DejaVuSans-Bold.ttf")]]
+    problems = lacking(scene_emoji, emoji_cmap, "emoji")
+    problems += lacking(scene_text, set(text_cmaps[0]) & set(text_cmaps[1]), "text")
     if problems:
         sys.exit("\n".join(problems))
-
-    text = sorted(used | TYPED)
-    for font_path, name in [(regular_font, "DejaVuSans.ttf"), (bold_font, "DejaVuSans-Bold.ttf")]:
-        cut(font_path, text, out_dir / name)
     sizes = ", ".join(f"{p.name} {p.stat().st_size // 1024} KB" for p in sorted(out_dir.glob("*.ttf")))
     print(f"fonts cut to the {len(used)} characters of {len(files)} files: {sizes}")
 
