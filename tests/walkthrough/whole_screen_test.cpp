@@ -12,6 +12,7 @@
 #include "core/level_control.h"
 #include "engine/object.h"
 #include "engine/scene.h"
+#include "game_scene_test.h"
 
 namespace {
 
@@ -31,29 +32,24 @@ std::map<std::string, Placed> panelObjects(app::HeadlessGame& game) {
   return out;
 }
 
-class WholeScreen : public ::testing::Test {
+class WholeScreen : public walkthrough_test::GameSceneTest {
  protected:
-  void start(const char* scene, int level = 1) {
-    game.store.set("firstTime", 1);
-    game.store.set("keygiven", 1);
-    game.store.set("level", level);
-    auto error = game.engine.loadScene(scene);
-    ASSERT_FALSE(error) << *error;
-    game.run(1);
-  }
   engine::Object& o(const char* path) { return game.object(path); }
   float top(const char* path) { return o(path).worldPosition().y + o(path).size.y / 2; }
-  app::HeadlessGame game{QM_ASSETS};
+  float bottom(const char* path) { return o(path).worldPosition().y - o(path).size.y / 2; }
+  // 412 x 915 CSS pixels at 2.625 device pixels each, with a notch and a home indicator.
+  void notchedTallPhone() {
+    game.engine.setWindowSize(1082, 2402);
+    game.engine.setSafeInsets({0, 110, 0, 60});
+    game.run(1);
+  }
 };
 
 TEST_F(WholeScreen, OnATallNotchedPhoneEveryPanelIsAsAuthoredAndTheBarsAreAtTheEdges) {
-  start("Game Scene");
+  open(1);
   auto reference = panelObjects(game);
   ASSERT_GT(reference.size(), 1000u);
-  // 412 x 915 CSS pixels at 2.625 device pixels each, with a notch and a home indicator.
-  game.engine.setWindowSize(1082, 2402);
-  game.engine.setSafeInsets({0, 110, 0, 60});
-  game.run(1);
+  notchedTallPhone();
   const auto view = game.engine.camera().view(), safe = game.engine.camera().safeView();
   ASSERT_GT(view.height(), 1500);
   int moved = 0;
@@ -78,7 +74,7 @@ TEST_F(WholeScreen, OnATallNotchedPhoneEveryPanelIsAsAuthoredAndTheBarsAreAtTheE
 }
 
 TEST_F(WholeScreen, Level75sLabelDotIsDrawnOnTheLabelWhereverTheBarGoes) {
-  start("Game Scene", 75);
+  open(75);
   game.engine.setWindowSize(720, 1600);
   game.run(2);
   engine::Object& overlay = o("TopBar/LevelLabel/Overlay");
@@ -96,7 +92,7 @@ TEST_F(WholeScreen, Level75sLabelDotIsDrawnOnTheLabelWhereverTheBarGoes) {
 // up. (Sideways a few pieces reach past the canvas's sides; a phone's screen is as wide as the
 // canvas, and only a window wider than 9:16 shows them.)
 TEST_F(WholeScreen, NoPanelDrawsWhereOnlyTheBarOrTheOldBarsHidIt) {
-  start("Game Scene");
+  open(1);
   game.engine.scene()->forEachObjectShownOrNot([&](engine::Object& x, bool) {
     if (x.path().rfind("Level", 0) != 0 || x.path().rfind("LevelControl", 0) == 0) return;
     bool draws =
@@ -111,7 +107,7 @@ TEST_F(WholeScreen, NoPanelDrawsWhereOnlyTheBarOrTheOldBarsHidIt) {
 }
 
 TEST_F(WholeScreen, TheBannerStandsOnTheSafeAreasBottomEdge) {
-  start("Game Scene");
+  open(1);
   game.engine.setWindowSize(390, 844);
   game.engine.setSafeInsets({0, 47, 0, 34});
   ASSERT_TRUE([&] {
@@ -133,6 +129,23 @@ TEST_F(WholeScreen, TheBannerStandsOnTheSafeAreasBottomEdge) {
   game.run(1);
   strip = game.ads.banners().front().rect;
   EXPECT_FLOAT_EQ(strip.y + strip.height, 640);
+}
+
+// The on-screen keyboard follows the bottom anchor: on the banner's top edge, the answer row
+// lifted above it and below the top bar, and its keys type.
+TEST_F(WholeScreen, OnATallNotchedPhoneTheKeyboardStandsOnTheBannerAndItsKeysType) {
+  open(24);
+  notchedTallPhone();
+  play("tap touch Level24/Field\nwait 20\n");
+  ASSERT_TRUE(o("OnScreenKeyboard").shownInScene());
+  const float bannerTop = game.engine.camera().safeView().bottom + 100;
+  EXPECT_NEAR(bottom("OnScreenKeyboard"), bannerTop, 0.01);
+  for (const char* part : {"Level24/Field", "Level24/OK"}) {
+    EXPECT_GE(bottom(part), top("OnScreenKeyboard")) << part << " is under the keyboard";
+    EXPECT_LE(top(part), bottom("TopBar")) << part << " went up under the top bar";
+  }
+  play("tap touch OnScreenKeyboard/Key_8\n");
+  EXPECT_EQ(engine::textOf(&o("Level24/Field/Typed")), "8");
 }
 
 }  // namespace
