@@ -41,7 +41,8 @@ target_link_options(quillmaze PRIVATE
   "SHELL:--preload-file ${qm_data}/fonts/DejaVuSans-Bold.ttf@${qm_font_src}/dejavu/DejaVuSans-Bold.ttf"
   "SHELL:--preload-file ${qm_data}/fonts/NotoColorEmoji.ttf@${qm_font_src}/noto/NotoColorEmoji.ttf")
 
-set(qm_page_files index.html screen.js loader.js fullscreen.js manifest.webmanifest sw.js)
+set(qm_page_files index.html screen.js audio_unlock.js page_input.js tab_lock.js loader.js fullscreen.js
+                   manifest.webmanifest sw.js)
 list(TRANSFORM qm_page_files PREPEND ${PROJECT_SOURCE_DIR}/web/)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/sw.js

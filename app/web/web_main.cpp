@@ -63,6 +63,7 @@ struct WebGame {
   std::unique_ptr<sdl::InputPump> input;
   double last = -1;
   int persistedSaves = 0;
+  bool quitSaved = false;
   std::string state;  // the last state dump handed to the page
   // Frames since the page last read the state dump, and how many of them were presented.
   long frames = 0, presented = 0;
@@ -161,6 +162,13 @@ void frame() {
   g.engine->step(static_cast<float>(dt));
   if (const auto& fatal = g.engine->fatalError()) return fail(*fatal);
   persistIfSaved();
+  // The back key on the home screen quits a desktop game; a page is never closed by the game,
+  // so all that is left of quitting is saving at once.
+  if (g.device->quitRequested() && !g.quitSaved) {
+    g.quitSaved = true;
+    g.engine->saveScheduler()->flush();
+    persistIfSaved();
+  }
   // As on the desktop, a frame that shows nothing new is neither drawn nor presented: the
   // canvas keeps its last picture, and a phone's battery is spared the redraw.
   bool changed =
@@ -213,6 +221,11 @@ EMSCRIPTEN_KEEPALIVE const char* qm_web_scene() {
   });
   answer = nlohmann::json{{"scene", scene->name()}, {"panel", panel}}.dump();
   return answer.c_str();
+}
+
+// The browser's back (web/page_input.js): the game's back key, as Escape is on the desktop.
+EMSCRIPTEN_KEEPALIVE void qm_web_back() {
+  if (game) game->engine->input().keyDown(engine::Key::Back);
 }
 
 // The page is being hidden or closed: save now and write through to IndexedDB.

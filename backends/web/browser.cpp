@@ -19,14 +19,18 @@ EM_JS(void, js_vibrate, (int ms), {
   if (navigator.vibrate) navigator.vibrate(ms);
 });
 
+// The folder is read only once this tab holds the save (web/tab_lock.js), so that a second tab
+// neither reads a save that the first is changing nor writes over it.
 EM_JS(void, js_mount_save_folder, (const char* folder), {
   const path = UTF8ToString(folder);
   Module.quillmazeSaveReady = false;
-  FS.mkdir(path);
-  FS.mount(IDBFS, {}, path);
-  FS.syncfs(true, (err) => {
-    if (err) console.warn('Saved progress could not be read from IndexedDB', err);
-    Module.quillmazeSaveReady = true;
+  (Module.tabLock || Promise.resolve()).then(() => {
+    FS.mkdir(path);
+    FS.mount(IDBFS, {}, path);
+    FS.syncfs(true, (err) => {
+      if (err) console.warn('Saved progress could not be read from IndexedDB', err);
+      Module.quillmazeSaveReady = true;
+    });
   });
 });
 
@@ -34,15 +38,22 @@ EM_JS(int, js_save_folder_ready, (), {
   return Module.quillmazeSaveReady ? 1 : 0;
 });
 
-// One write-through at a time: a save that comes while one runs is written by the next.
+// One write-through at a time: a save that comes while one runs is written by the next. The
+// page hears of each ("quillmaze-save" events, "writing" then "written"), so that a test can
+// tell what IndexedDB may hold when a tab dies.
 EM_JS(void, js_persist_save_folder, (), {
   if (Module.quillmazePersisting) { Module.quillmazePersistAgain = true; return; }
   Module.quillmazePersisting = true;
-  const run = () => FS.syncfs(false, (err) => {
-    if (err) console.warn('Progress could not be written to IndexedDB', err);
-    if (Module.quillmazePersistAgain) { Module.quillmazePersistAgain = false; run(); }
-    else Module.quillmazePersisting = false;
-  });
+  const tell = (phase) => window.dispatchEvent(new CustomEvent('quillmaze-save', {detail: phase}));
+  const run = () => {
+    tell('writing');
+    FS.syncfs(false, (err) => {
+      if (err) console.warn('Progress could not be written to IndexedDB', err);
+      else tell('written');
+      if (Module.quillmazePersistAgain) { Module.quillmazePersistAgain = false; run(); }
+      else Module.quillmazePersisting = false;
+    });
+  };
   run();
 });
 

@@ -19,7 +19,8 @@ import shutil
 import subprocess
 import sys
 
-PAGE_FILES = ["index.html", "screen.js", "loader.js", "fullscreen.js", "manifest.webmanifest"]
+PAGE_FILES = ["index.html", "screen.js", "audio_unlock.js", "page_input.js", "tab_lock.js", "loader.js",
+              "fullscreen.js", "manifest.webmanifest"]
 GAME_FILES = ["quillmaze.js", "quillmaze.wasm", "quillmaze.data"]
 ICONS = {"quillmaze-192.png": "icons/quillmaze-192.png",
          "quillmaze-512.png": "icons/quillmaze-512.png",

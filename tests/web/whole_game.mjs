@@ -1,0 +1,86 @@
+// The whole game on a phone in the browser: a 412x915 touch screen and no key event at all, from a
+// fresh save. Each level's own solution from its level file is played as touches (one finger or
+// two, taps, holds and drags; typing on the game's keyboard; a shake as a scrub), then Next, up
+// to the end panel after level 120; a reload finds every level open. Sound must start with the
+// first touch under a phone's autoplay rule, and the motion sensor is asked for inside it.
+//   node whole_game.mjs BUILD_WEB_DIR ASSETS_DIR [LAST_LEVEL] [SCREENSHOT_DIR]
+// LAST_LEVEL stops earlier (while working on a level). Exits 0 when every check holds, 1 naming
+// the first that failed, 77 when there is no build or no playwright-core.
+import path from 'node:path';
+
+import { Failure, Game, phone, run, shown } from './harness.mjs';
+import { Player, solutionOf } from './translator.mjs';
+import { finishLevel, openLevelMenu } from './flow.mjs';
+
+const [webArg, assetsDir, lastArg, shots] = process.argv.slice(2);
+const last = Number(lastArg || 120);
+
+await run('the whole game by touch', webArg, async ({ browser, url }) => {
+  const context = await browser.newContext(phone);
+  // What the page hears of keys, and when it asks for the motion sensor. Headless Chromium lets
+  // any page play sound, so a phone's rule is played here: a context starts suspended and
+  // resumes only inside a user activation (a touch's end, not its start).
+  await context.addInitScript(() => {
+    const Real = window.AudioContext;
+    window.AudioContext = class extends Real {
+      constructor(...a) {
+        super(...a);
+        super.suspend();
+      }
+      resume() {
+        if (!navigator.userActivation.isActive) return Promise.reject(new DOMException('no user activation', 'NotAllowedError'));
+        return super.resume();
+      }
+    };
+    window.keyEvents = 0;
+    for (const t of ['keydown', 'keyup', 'keypress']) window.addEventListener(t, () => window.keyEvents++, true);
+    window.motionAsked = [];
+    window.DeviceMotionEvent.requestPermission = () => {
+      window.motionAsked.push({ during: window.event && window.event.type, active: navigator.userActivation.isActive });
+      return Promise.resolve('granted');
+    };
+  });
+  const page = await context.newPage();
+  const game = new Game(page);
+  const player = new Player(game, 'touch');
+  await player.open();
+  await page.goto(url);
+  const audio = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  await openLevelMenu(game, player, {
+    beforeFirstTouch: async () => {
+      const s = await audio();
+      if (s !== 'suspended') throw new Failure(`before any touch the sound is "${s}", not "suspended": is the autoplay rule on?`);
+    },
+  });
+  if ((await audio()) !== 'running') throw new Failure(`the sound is "${await audio()}" after the first touches`);
+  const asked = await page.evaluate(() => window.motionAsked);
+  if (asked.length !== 1 || !['pointerup', 'touchend'].includes(asked[0].during) || !asked[0].active)
+    throw new Failure(`the motion sensor was asked for ${JSON.stringify(asked)}; once, inside a touch's end, is right`);
+
+  await player.tap('L1');
+  const started = Date.now();
+  for (let n = 1; n <= last; ++n) {
+    await game.waitFor(`level ${n}`, (s) => s.scene === 'Game Scene' && shown(s, `Level${n}`), 20);
+    const t0 = Date.now();
+    await player.play(solutionOf(assetsDir, n), `level ${n}`);
+    const t1 = Date.now();
+    if (shots && n === 24) await page.screenshot({ path: path.join(shots, 'level24.png') });
+    await finishLevel(game, player, n, n === 120);
+    if (process.env.PROF) console.log(n, t1 - t0, Date.now() - t1);
+    if (n % 10 === 0) console.log(`level ${n} done, ${((Date.now() - started) / 1000).toFixed(0)} s`);
+  }
+  if (shots) await page.screenshot({ path: path.join(shots, 'end.png') });
+
+  // Progress outlives the page.
+  await page.waitForTimeout(1000);
+  await page.reload();
+  const s = await openLevelMenu(game, player);
+  const locked = s.shown.filter((p) => /\/Lock\d+$/.test(p));
+  const firstLocked = last + 1;
+  if (last === 120 ? locked.length : !shown(s, `Lock${firstLocked + 1}`) || shown(s, `Lock${firstLocked}`))
+    throw new Failure(`after the reload the locked levels are ${locked.slice(0, 5).join(', ')}…`);
+  const keys = await page.evaluate(() => window.keyEvents);
+  if (keys) throw new Failure(`the page had ${keys} key events on a touch-only phone`);
+  if (game.pageErrors().length) throw new Failure(`the page threw: ${game.pageErrors()[0]}`);
+  console.log(`${player.unchecked} checks of the solutions are the headless runner's only`);
+}, { gesture: true });
