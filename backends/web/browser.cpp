@@ -39,12 +39,14 @@ EM_JS(int, js_save_folder_ready, (), {
 });
 
 // One write-through at a time: a save that comes while one runs is written by the next. The
-// page hears of each ("quillmaze-save" events, "writing" then "written"), so that a test can
-// tell what IndexedDB may hold when a tab dies.
+// page hears of each save ("quillmaze-save" events: "saved" when the folder has changed,
+// "writing" and "written" around a write-through), so that a test can tell what IndexedDB may
+// hold when a tab dies.
 EM_JS(void, js_persist_save_folder, (), {
+  const tell = (phase) => window.dispatchEvent(new CustomEvent('quillmaze-save', {detail: phase}));
+  tell('saved');
   if (Module.quillmazePersisting) { Module.quillmazePersistAgain = true; return; }
   Module.quillmazePersisting = true;
-  const tell = (phase) => window.dispatchEvent(new CustomEvent('quillmaze-save', {detail: phase}));
   const run = () => {
     tell('writing');
     FS.syncfs(false, (err) => {
