@@ -86,6 +86,11 @@ export class Game {
     this.logs = [];
     page.on('console', (m) => this.logs.push(m.text()));
     page.on('pageerror', (e) => this.logs.push(`page error: ${e.message}`));
+    page.on('crash', () => { this.crashed = true; });
+  }
+
+  gone() {
+    return this.crashed || this.page.isClosed();
   }
 
   state() {
@@ -97,6 +102,7 @@ export class Game {
     const end = Date.now() + seconds * 1000;
     let s;
     while (Date.now() < end) {
+      if (this.gone()) throw new Failure(`${what}: the tab is gone`);
       try { s = await this.state(); } catch { s = undefined; }
       if (s && !s.starting && !s.failed && test(s)) return s;
       if (s && s.failed) break;

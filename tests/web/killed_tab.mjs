@@ -7,7 +7,7 @@
 import { Failure, Game, desktop, run, shown } from './harness.mjs';
 import { Player, solutionOf } from './translator.mjs';
 import { finishLevel, openLevelMenu } from './flow.mjs';
-import { savedText, savedValues } from './saves.mjs';
+import { blankPage, savedText, savedValues } from './saves.mjs';
 
 const [webArg, assetsDir, killsArg, seedArg] = process.argv.slice(2);
 const kills = Number(killsArg || 30);
@@ -34,30 +34,38 @@ async function advance(game, player, level) {
 await run(`a tab killed ${kills} times`, webArg, async ({ browser, url }) => {
   console.log(`seed ${seed}`);
   const context = await browser.newContext(desktop);
-  // Every state of the save file, in the order the game saved them; the tab reports each save
-  // ("saved"), and the start and end of each write-through to IndexedDB.
-  const states = [];
+  // Every state of the save file, in the order the game saved them, kept by the tabs in local
+  // storage (the browser keeps that, where a dying tab's last messages to this test can be
+  // lost); the tab reports the start and end of each write-through to IndexedDB, and which
+  // state it carries.
   let tab;  // the live tab's record
-  await context.exposeBinding('reportSave', (source, phase, text) => {
+  await context.exposeBinding('reportWrite', (source, phase, state) => {
     if (!tab || source.page !== tab.page) return;
-    if (phase === 'saved') states.push(text);
     if (phase === 'writing') {
-      tab.writing = states.length - 1;
+      tab.writing = state;
       if (tab.onWriting) tab.onWriting();
     }
     if (phase === 'written') tab.written = Math.max(tab.written, tab.writing);
   });
   await context.addInitScript(() => {
     window.addEventListener('quillmaze-save', (e) => {
-      const text = e.detail === 'saved' ? FS.readFile('/save/progress.save', { encoding: 'utf8' }) : null;
-      window.reportSave(e.detail, text);
+      const states = JSON.parse(localStorage.getItem('savedStates') || '[]');
+      if (e.detail === 'saved') {
+        states.push(FS.readFile('/save/progress.save', { encoding: 'utf8' }));
+        localStorage.setItem('savedStates', JSON.stringify(states));
+      } else {
+        window.reportWrite(e.detail, states.length - 1);
+      }
     });
   });
+  const observer = await blankPage(context, url);
+  const savedStates = () => observer.evaluate(() => JSON.parse(localStorage.getItem('savedStates') || '[]'));
 
   let written = -1;  // the newest state any tab had reported written
   const crashes = { crash: 0, close: 0 };
   for (let k = 0; k < kills; ++k) {
-    const text = await savedText(context, url);
+    const text = await savedText(observer);
+    const states = await savedStates();
     const at = text === null ? -1 : states.lastIndexOf(text);
     if (written >= 0 && text === null) throw new Failure(`kill ${k}: the tab opens on a fresh start after state ${written} was written`);
     if (text !== null && at < 0) throw new Failure(`kill ${k}: IndexedDB holds a state the game never saved:\n${text}`);
@@ -70,18 +78,21 @@ await run(`a tab killed ${kills} times`, webArg, async ({ browser, url }) => {
     await player.open();
     tab = { page, writing: -1, written };
     const how = random() < 0.5 ? 'crash' : 'close';
-    const kill = async () => {
-      if (tab.killed) return;
-      tab.killed = true;
+    const kill = () => (tab.killed = tab.killed || killNow());
+    const killNow = async () => {
       crashes[how]++;
-      if (how === 'crash') await player.cdp.send('Page.crash').catch(() => {});
+      if (how === 'crash') {
+        // The renderer dies before it could answer.
+        const crashed = new Promise((ok) => page.once('crash', ok));
+        player.cdp.send('Page.crash').catch(() => {});
+        await Promise.race([crashed, new Promise((ok) => setTimeout(ok, 5000))]);
+      }
       await page.close({ runBeforeUnload: false }).catch(() => {});
     };
     if (random() < 0.5) {
-      let skip = Math.floor(random() * 3);
-      tab.onWriting = () => skip-- <= 0 && setTimeout(kill, random() * 15);
+      tab.onWriting = () => setTimeout(kill, random() * 15);
     } else {
-      setTimeout(kill, 200 + random() * 2500);
+      setTimeout(kill, 100 + random() * 2000);
     }
     const played = page.goto(url).then(async () => {
       if (text !== null) {
@@ -98,8 +109,10 @@ await run(`a tab killed ${kills} times`, webArg, async ({ browser, url }) => {
     }
     for (let i = 0; !tab.killed && i < 100; ++i) await new Promise((ok) => setTimeout(ok, 50));
     if (!tab.killed) throw new Failure(`kill ${k}: the tab played through to the last level`);
+    // A closed tab saves on its way out: all it reports comes before its close ends.
+    await tab.killed;
     written = Math.max(written, tab.written);
     tab = undefined;
   }
-  console.log(`${states.length} states saved, the newest written ${written}; ${crashes.crash} crashes, ${crashes.close} closes`);
+  console.log(`${(await savedStates()).length} states saved, the newest written ${written}; ${crashes.crash} crashes, ${crashes.close} closes`);
 });

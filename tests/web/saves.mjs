@@ -3,26 +3,30 @@
 // keeps for the folder /save, one record a file, keyed by its path.
 const kFile = '/save/progress.save';
 
-// Reads the save file's text, or null when there is none.
-export async function savedText(context, url) {
+// A page of the game's origin that is not the game, to look into its storage from.
+export async function blankPage(context, url) {
   const page = await context.newPage();
-  try {
-    await page.goto(url + 'blank');
-    return await page.evaluate((file) => new Promise((done, failed) => {
-      const open = indexedDB.open('/save');
-      open.onerror = () => failed(open.error);
-      open.onupgradeneeded = () => open.transaction.abort();  // no database yet
-      open.onsuccess = () => {
-        const db = open.result;
-        if (!db.objectStoreNames.contains('FILE_DATA')) return done(null);
-        const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(file);
-        get.onsuccess = () => done(get.result ? new TextDecoder().decode(get.result.contents) : null);
-        get.onerror = () => failed(get.error);
+  await page.goto(url + 'blank');
+  return page;
+}
+
+// Reads the save file's text, or null when there is none, from a blank page.
+export function savedText(page) {
+  return page.evaluate((file) => new Promise((done, failed) => {
+    const open = indexedDB.open('/save');
+    open.onerror = () => failed(open.error);
+    open.onupgradeneeded = () => open.transaction.abort();  // no database yet
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) return done(null);
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(file);
+      get.onsuccess = () => {
+        db.close();
+        done(get.result ? new TextDecoder().decode(get.result.contents) : null);
       };
-    }).catch((e) => (e && e.name === 'AbortError' ? null : Promise.reject(e))), kFile);
-  } finally {
-    await page.close();
-  }
+      get.onerror = () => failed(get.error);
+    };
+  }).catch((e) => (e && e.name === 'AbortError' ? null : Promise.reject(e))), kFile);
 }
 
 // The stored values of a save file's text.
@@ -46,9 +50,8 @@ export async function seedSave(context, url, values) {
   const sorted = Object.fromEntries(Object.entries(values).sort(([a], [b]) => (a < b ? -1 : 1)));
   const payload = new TextEncoder().encode(JSON.stringify(sorted, null, 1) + '\n');
   const text = `QMSAVE 1 ${payload.length} ${crc32(payload)}\n` + new TextDecoder().decode(payload);
-  const page = await context.newPage();
+  const page = await blankPage(context, url);
   try {
-    await page.goto(url + 'blank');
     await page.evaluate(({ file, text }) => new Promise((done, failed) => {
       const open = indexedDB.open('/save', 21);
       open.onupgradeneeded = () => {
@@ -59,7 +62,10 @@ export async function seedSave(context, url, values) {
       open.onsuccess = () => {
         const t = open.result.transaction('FILE_DATA', 'readwrite');
         t.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100644, contents: new TextEncoder().encode(text) }, file);
-        t.oncomplete = () => done();
+        t.oncomplete = () => {
+          open.result.close();
+          done();
+        };
         t.onerror = () => failed(t.error);
       };
     }), { file: kFile, text });

@@ -5,7 +5,7 @@
 import { Failure, Game, phone, run, shown } from './harness.mjs';
 import { Player, solutionOf } from './translator.mjs';
 import { finishLevel, openLevelMenu } from './flow.mjs';
-import { savedText, savedValues } from './saves.mjs';
+import { blankPage, savedText, savedValues } from './saves.mjs';
 
 const [webArg, assetsDir] = process.argv.slice(2);
 const kNotice = 'Quillmaze is open in another tab';
@@ -32,7 +32,8 @@ await run('one tab at a time', webArg, async ({ browser, url }) => {
   await finishLevel(first, player, 1);
   await first.page.evaluate(() => Module._qm_web_flush());
   await first.page.waitForTimeout(500);
-  const saved = await savedText(context, url);
+  const observer = await blankPage(context, url);
+  const saved = await savedText(observer);
   if (!saved || savedValues(saved).highestLevel !== 2) throw new Failure(`the first tab saved ${saved}`);
 
   const second = new Game(await context.newPage());
@@ -53,7 +54,7 @@ await run('one tab at a time', webArg, async ({ browser, url }) => {
   await second.page.waitForTimeout(1000);
   if (!(await second.state()).starting) throw new Failure('the second tab took over while the first was open');
   if (await second.page.evaluate(() => window.databaseOpens)) throw new Failure('the second tab opened the saved progress while waiting');
-  if ((await savedText(context, url)) !== saved) throw new Failure('the save changed while only the first tab played on it');
+  if ((await savedText(observer)) !== saved) throw new Failure('the save changed while only the first tab played on it');
 
   await first.page.close();
   await second.waitFor('the second tab taking over', (s) => s.scene === 'Home', 20);

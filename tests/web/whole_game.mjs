@@ -59,16 +59,18 @@ await run('the whole game by touch', webArg, async ({ browser, url }) => {
 
   await player.tap('L1');
   const started = Date.now();
+  const took = [];  // [level, milliseconds from its start to the next level's]
   for (let n = 1; n <= last; ++n) {
     await game.waitFor(`level ${n}`, (s) => s.scene === 'Game Scene' && shown(s, `Level${n}`), 20);
     const t0 = Date.now();
     await player.play(solutionOf(assetsDir, n), `level ${n}`);
-    const t1 = Date.now();
     if (shots && n === 24) await page.screenshot({ path: path.join(shots, 'level24.png') });
     await finishLevel(game, player, n, n === 120);
-    if (process.env.PROF) console.log(n, t1 - t0, Date.now() - t1);
+    took.push([n, Date.now() - t0]);
     if (n % 10 === 0) console.log(`level ${n} done, ${((Date.now() - started) / 1000).toFixed(0)} s`);
   }
+  took.sort((a, b) => b[1] - a[1]);
+  console.log(`${last} levels in ${((Date.now() - started) / 1000).toFixed(0)} s; the slowest: ${took.slice(0, 5).map(([n, ms]) => `${n} (${(ms / 1000).toFixed(1)} s)`).join(', ')}`);
   if (shots) await page.screenshot({ path: path.join(shots, 'end.png') });
 
   // Progress outlives the page.
