@@ -5,7 +5,7 @@
 // does what Escape does there (the game's quit) without leaving the page.
 //   node desktop_keys.mjs BUILD_WEB_DIR ASSETS_DIR
 import { Failure, Game, desktop, run, shown } from './harness.mjs';
-import { Player, solutionOf, words } from './translator.mjs';
+import { Player, kEnterKey, solutionOf, words } from './translator.mjs';
 import { finishLevel, openLevelMenu } from './flow.mjs';
 import { progressAt, seedSave } from './saves.mjs';
 
@@ -50,7 +50,7 @@ await run('keys and back in a desktop browser', webArg, async ({ browser, url })
       if (words(l)[0] !== 'type') continue;
       typed++;
       // A click is no touch: the player has a keyboard.
-      if (shown(await game.state(), 'Keyboard/Enter')) throw new Failure(`the on-screen keyboard came up for a click on level ${n}`);
+      if (shown(await game.state(), kEnterKey)) throw new Failure(`the on-screen keyboard came up for a click on level ${n}`);
     }
     await finishLevel(game, player, n);
   }

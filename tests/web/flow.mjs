@@ -17,6 +17,36 @@ export async function openLevelMenu(game, player, { beforeFirstTouch } = {}) {
   return game.waitFor('the level menu', (s) => shown(s, 'LevelsMenu'), 5);
 }
 
+// Turns the level menu to page `page` (of four, thirty levels each).
+async function showPage(game, player, page) {
+  for (let turns = 0; ; ++turns) {
+    const s = await game.state();
+    const at = [1, 2, 3, 4].find((p) => shown(s, `LevelsMenu/Page${p}`));
+    if (at === page) return s;
+    if (!at || turns > 4) throw new Failure(`the level menu does not turn to page ${page}`);
+    await player.tap(`LevelsMenu/Page${at}/${at < page ? 'Next' : 'Previous'}`);
+    await game.frames(2);
+  }
+}
+
+export async function openLevel(game, player, n) {
+  await showPage(game, player, Math.ceil(n / 30));
+  await player.tap(`L${n}`);
+}
+
+// The levels still locked, from every page of the level menu.
+export async function lockedLevels(game, player) {
+  const locked = [];
+  for (let page = 1; page <= 4; ++page) {
+    const s = await showPage(game, player, page);
+    for (const p of s.shown) {
+      const m = new RegExp(`^LevelsMenu/Page${page}/Lock(\\d+)$`).exec(p);
+      if (m) locked.push(Number(m[1]));
+    }
+  }
+  return locked;
+}
+
 // Closes the simulated network's cards, each once it takes its close.
 async function closeAds(game, player) {
   for (;;) {

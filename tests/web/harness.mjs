@@ -106,7 +106,7 @@ export class Game {
       try { s = await this.state(); } catch { s = undefined; }
       if (s && !s.starting && !s.failed && test(s)) return s;
       if (s && s.failed) break;
-      await this.page.waitForTimeout(50);
+      await this.page.waitForTimeout(25);
     }
     const seen = s && { scene: s.scene, failed: s.failed, ads: s.adCards, shown: s.shown && s.shown.filter((p) => !p.includes('/') || /Panel|Card$|Level\d+$/.test(p)) };
     throw new Failure(`${what}; the page shows ${JSON.stringify(seen)}\n${this.logs.slice(-15).join('\n')}`);
@@ -117,6 +117,16 @@ export class Game {
     return this.page.evaluate((n) => new Promise((done) => {
       let left = n;
       const tick = () => (--left <= 0 ? done() : requestAnimationFrame(tick));
+      requestAnimationFrame(tick);
+    }), n);
+  }
+
+  // Lets the game run for `n` frames, and as long as n frames of 1/60 s take on its clock,
+  // which is the page's own: a slow page steps fewer, longer frames.
+  framesOfTime(n) {
+    return this.page.evaluate((n) => new Promise((done) => {
+      const end = performance.now() + (n * 1000) / 60;
+      const tick = (now) => (--n <= 0 && now >= end ? done() : requestAnimationFrame(tick));
       requestAnimationFrame(tick);
     }), n);
   }

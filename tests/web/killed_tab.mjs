@@ -6,7 +6,7 @@
 //   node killed_tab.mjs BUILD_WEB_DIR ASSETS_DIR [KILLS] [SEED]
 import { Failure, Game, desktop, run, shown } from './harness.mjs';
 import { Player, solutionOf } from './translator.mjs';
-import { finishLevel, openLevelMenu } from './flow.mjs';
+import { finishLevel, openLevel, openLevelMenu } from './flow.mjs';
 import { blankPage, savedText, savedValues } from './saves.mjs';
 
 const [webArg, assetsDir, killsArg, seedArg] = process.argv.slice(2);
@@ -22,8 +22,7 @@ function random() {
 // Plays on from the level menu until the tab dies under it.
 async function advance(game, player, level) {
   await openLevelMenu(game, player);
-  for (let page = 1; !shown(await game.state(), `L${level}`); ++page) await player.tap(`LevelsMenu/Page${page}/Next`);
-  await player.tap(`L${level}`);
+  await openLevel(game, player, level);
   for (let n = level; n < 120; ++n) {
     await game.waitFor(`level ${n}`, (s) => shown(s, `Level${n}`), 20);
     await player.play(solutionOf(assetsDir, n), `level ${n}`);

@@ -30,14 +30,16 @@ export function solutionOf(assetsDir, level) {
   return JSON.parse(fs.readFileSync(file, 'utf8')).solution;
 }
 
-// The on-screen keyboard's key for a character, by its name in the dump.
+// The game's keyboard, and its key for a character, by their names in the dump (see
+// engine/on_screen_keyboard.h). Its letters are of one case.
+const kKeyboard = 'OnScreenKeyboard';
 export function keyName(ch) {
-  if (ch === ' ') return 'Keyboard/Space';
-  if (/^[A-Za-z0-9]$/.test(ch)) return `Keyboard/Key_${ch.toUpperCase()}`;
-  const names = { '=': 'Equals', '-': 'Minus', '+': 'Plus', '?': 'Question', ':': 'Colon',
-                  '.': 'Period', ',': 'Comma', '/': 'Slash', "'": 'Apostrophe', '!': 'Exclamation' };
-  return names[ch] && `Keyboard/${names[ch]}`;
+  if (ch === ' ') return `${kKeyboard}/Space`;
+  if (/^[A-Za-z0-9]$/.test(ch)) return `${kKeyboard}/Key_${ch.toUpperCase()}`;
+  const names = { '=': 'Equals', '-': 'Minus', '+': 'Plus', '?': 'Question', ':': 'Colon' };
+  return names[ch] && `${kKeyboard}/Key_${names[ch]}`;
 }
+export const kEnterKey = `${kKeyboard}/Enter`;
 
 export class Player {
   // `input`: 'touch' or 'mouse'.
@@ -47,14 +49,17 @@ export class Player {
     this.input = input;
     this.fingers = new Map();  // finger number -> its page point, while down
     this.unchecked = 0;        // checks left to the headless runner
+    this.keyboardTyped = new Set();  // fields typed into on the game's keyboard
   }
 
   async open() {
     this.cdp = await this.page.context().newCDPSession(this.page);
   }
 
+  // The canvas's place on the page, which these tests never resize.
   async box() {
-    return this.page.locator('#canvas').boundingBox();
+    if (!this.canvasBox) this.canvasBox = await this.page.locator('#canvas').boundingBox();
+    return this.canvasBox;
   }
 
   // The page point of a named object, or of a canvas point.
@@ -138,8 +143,11 @@ export class Player {
         await g.frames(1);
         return;
       case 'hold': {
+        // The game counts the frames a finger is held (a meter may stand at exactly half of
+        // it): the release is sent one frame early, as it reaches the game a frame after it
+        // was sent.
         await this.down(await this.where(a[0]));
-        await g.frames(Number(a[1]));
+        await g.frames(Number(a[1]) - 1);
         await this.up();
         await g.frames(2);
         return;
@@ -159,7 +167,7 @@ export class Player {
         return;
       }
       case 'wait':
-        await g.frames(Number(a[0]));
+        await g.framesOfTime(Number(a[0]));
         return;
       case 'type':
         await this.type(a[0], a[1]);
@@ -182,13 +190,16 @@ export class Player {
     const g = this.game;
     await this.tap(field);
     if (this.input === 'touch') {
-      await g.waitFor(`the keyboard up after a touch on ${field}`, (s) => shown(s, 'Keyboard/Enter'), 5);
+      await g.waitFor(`the keyboard up after a touch on ${field}`, (s) => shown(s, kEnterKey), 5);
+      // It slides in: its keys are where a finger finds them once it stops.
+      await g.frames(12);
       for (const ch of text) {
         const key = keyName(ch);
         if (!key) throw new Failure(`the keyboard has no key for "${ch}" (typing "${text}")`);
         await this.tap(key);
       }
-      await this.tap('Keyboard/Enter');
+      await this.tap(kEnterKey);
+      this.keyboardTyped.add(field);
     } else {
       await this.page.keyboard.type(text);
       await g.frames(1);
@@ -206,9 +217,9 @@ export class Player {
       await g.frames(2);
       return;
     }
-    const left = await this.where([-280, -330]);
-    const right = await this.where([280, -330]);
-    const steps = 4;
+    const left = await this.where([-200, -200]);
+    const right = await this.where([200, -200]);
+    const steps = 5;
     await this.down(left);
     await g.frames(1);
     let from = left;
@@ -241,9 +252,13 @@ export class Player {
     if (a[0] === 'shown') return this.game.waitFor(what, (s) => shown(s, a[1]), 5);
     if (a[0] === 'hidden') return this.game.waitFor(what, (s) => !shown(s, a[1]), 5);
     if (a[0] === 'text') {
+      // What the game's keyboard typed is of its one case; the level's check decides whether
+      // case matters.
+      const fold = [...this.keyboardTyped].some((f) => a[1].startsWith(f + '/'));
+      const same = (t) => (fold ? t.toLowerCase() === a[2].toLowerCase() : t === a[2]);
       return this.game.waitFor(what, (s) => {
         const p = pathOf(s, a[1]);
-        return p !== undefined && s.texts[p] === a[2];
+        return p !== undefined && same(s.texts[p]);
       }, 5);
     }
     this.unchecked++;

@@ -3,17 +3,19 @@
 // two, taps, holds and drags; typing on the game's keyboard; a shake as a scrub), then Next, up
 // to the end panel after level 120; a reload finds every level open. Sound must start with the
 // first touch under a phone's autoplay rule, and the motion sensor is asked for inside it.
-//   node whole_game.mjs BUILD_WEB_DIR ASSETS_DIR [LAST_LEVEL] [SCREENSHOT_DIR]
-// LAST_LEVEL stops earlier (while working on a level). Exits 0 when every check holds, 1 naming
-// the first that failed, 77 when there is no build or no playwright-core.
+//   node whole_game.mjs BUILD_WEB_DIR ASSETS_DIR [FIRST-LAST] [SCREENSHOT_DIR]
+// FIRST-LAST plays only those levels, from a save that has FIRST open (while working on a
+// level). Exits 0 when every check holds, 1 naming the first that failed, 77 when there is no
+// build or no playwright-core.
 import path from 'node:path';
 
 import { Failure, Game, phone, run, shown } from './harness.mjs';
-import { Player, solutionOf } from './translator.mjs';
-import { finishLevel, openLevelMenu } from './flow.mjs';
+import { Player, kEnterKey, solutionOf } from './translator.mjs';
+import { finishLevel, lockedLevels, openLevel, openLevelMenu } from './flow.mjs';
+import { progressAt, seedSave } from './saves.mjs';
 
-const [webArg, assetsDir, lastArg, shots] = process.argv.slice(2);
-const last = Number(lastArg || 120);
+const [webArg, assetsDir, range, shots] = process.argv.slice(2);
+const [first, last] = (range || '1-120').split('-').map(Number);
 
 await run('the whole game by touch', webArg, async ({ browser, url }) => {
   const context = await browser.newContext(phone);
@@ -40,6 +42,7 @@ await run('the whole game by touch', webArg, async ({ browser, url }) => {
       return Promise.resolve('granted');
     };
   });
+  if (first > 1) await seedSave(context, url, progressAt(first));
   const page = await context.newPage();
   const game = new Game(page);
   const player = new Player(game, 'touch');
@@ -57,30 +60,36 @@ await run('the whole game by touch', webArg, async ({ browser, url }) => {
   if (asked.length !== 1 || !['pointerup', 'touchend'].includes(asked[0].during) || !asked[0].active)
     throw new Failure(`the motion sensor was asked for ${JSON.stringify(asked)}; once, inside a touch's end, is right`);
 
-  await player.tap('L1');
+  await openLevel(game, player, first);
   const started = Date.now();
   const took = [];  // [level, milliseconds from its start to the next level's]
-  for (let n = 1; n <= last; ++n) {
+  for (let n = first; n <= last; ++n) {
     await game.waitFor(`level ${n}`, (s) => s.scene === 'Game Scene' && shown(s, `Level${n}`), 20);
     const t0 = Date.now();
+    if (shots && n === 24) {
+      // The README's picture: the keyboard up on the first typed level.
+      await player.tap('Level24/Field');
+      await game.waitFor('the keyboard on level 24', (s) => shown(s, kEnterKey), 5);
+      await game.frames(20);
+      await page.screenshot({ path: path.join(shots, 'web-phone.png') });
+    }
     await player.play(solutionOf(assetsDir, n), `level ${n}`);
-    if (shots && n === 24) await page.screenshot({ path: path.join(shots, 'level24.png') });
     await finishLevel(game, player, n, n === 120);
     took.push([n, Date.now() - t0]);
     if (n % 10 === 0) console.log(`level ${n} done, ${((Date.now() - started) / 1000).toFixed(0)} s`);
   }
   took.sort((a, b) => b[1] - a[1]);
-  console.log(`${last} levels in ${((Date.now() - started) / 1000).toFixed(0)} s; the slowest: ${took.slice(0, 5).map(([n, ms]) => `${n} (${(ms / 1000).toFixed(1)} s)`).join(', ')}`);
+  console.log(`${last - first + 1} levels in ${((Date.now() - started) / 1000).toFixed(0)} s; the slowest: ${took.slice(0, 5).map(([n, ms]) => `${n} (${(ms / 1000).toFixed(1)} s)`).join(', ')}`);
   if (shots) await page.screenshot({ path: path.join(shots, 'end.png') });
 
   // Progress outlives the page.
   await page.waitForTimeout(1000);
   await page.reload();
-  const s = await openLevelMenu(game, player);
-  const locked = s.shown.filter((p) => /\/Lock\d+$/.test(p));
-  const firstLocked = last + 1;
-  if (last === 120 ? locked.length : !shown(s, `Lock${firstLocked + 1}`) || shown(s, `Lock${firstLocked}`))
-    throw new Failure(`after the reload the locked levels are ${locked.slice(0, 5).join(', ')}…`);
+  await openLevelMenu(game, player);
+  const locked = await lockedLevels(game, player);
+  const open = Math.min(last + 1, 120);
+  if (locked.length !== 120 - open || locked.some((n) => n <= open))
+    throw new Failure(`after the reload levels ${open + 1} to 120 should be locked, and these are: ${locked}`);
   const keys = await page.evaluate(() => window.keyEvents);
   if (keys) throw new Failure(`the page had ${keys} key events on a touch-only phone`);
   if (game.pageErrors().length) throw new Failure(`the page threw: ${game.pageErrors()[0]}`);
