@@ -5,25 +5,13 @@
 //   node play_level1.mjs BUILD_WEB_DIR ASSETS_DIR [SCREENSHOT.png]
 // Exits 0 when every check holds, 1 naming the first that failed, 77 when there is no build or
 // no playwright-core (scripts/test.sh builds the page and runs `npm ci` here first).
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 
-const [webArg, assetsDir, screenshot] = process.argv.slice(2);
-const webDir = webArg && path.resolve(webArg);
-if (!webDir || !fs.existsSync(path.join(webDir, 'quillmaze.wasm'))) {
-  console.log(`no browser build in ${webDir}: skipped`);
-  process.exit(77);
-}
+import { launch, serve, setUp } from './harness.mjs';
 
-let chromium;
-try {
-  ({ chromium } = await import('playwright-core'));
-} catch {
-  console.log('playwright-core is not installed (npm ci in tests/web): skipped');
-  process.exit(77);
-}
+const [webArg, assetsDir, screenshot] = process.argv.slice(2);
+const { webDir, chromium } = await setUp(webArg);
 
 function fail(what) {
   console.log(`FAILED: ${what}`);
@@ -31,35 +19,13 @@ function fail(what) {
   process.exit(1);
 }
 
-// The page and its files, from the loopback address only.
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream' };
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-  const file = path.join(webDir, name === '/' ? 'index.html' : path.normalize(name));
-  if (!file.startsWith(webDir + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-const url = `http://127.0.0.1:${server.address().port}/`;
-
-// Chromium from the PATH (or $CHROMIUM); users' browsers live in other places than Debian's.
-let executablePath = process.env.CHROMIUM;
-if (!executablePath) {
-  try { executablePath = execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser']).toString().trim(); }
-  catch { fail('no chromium on the PATH (set CHROMIUM)'); }
+const { server, url } = await serve(webDir);
+let browser;
+try {
+  browser = await launch(chromium);
+} catch (e) {
+  fail(e.message);
 }
-const browser = await chromium.launch({
-  executablePath,
-  args: ['--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
-         // Sound plays from the start, as it does on a phone after the first touch.
-         '--autoplay-policy=no-user-gesture-required'],
-});
 let exitCode = 0;
 try {
   const context = await browser.newContext({
