@@ -55,25 +55,31 @@
     const sum = Object.values(loaded).reduce((a, b) => a + b, 0);
     show(Math.min(100, Math.floor((100 * sum) / total)));
   };
+  const networkFailed = (name) => new Error(navigator.onLine === false
+    ? 'The game could not load: this device is offline. Connect it and try again.'
+    : `The game could not load ${name}: the network failed. Try again.`);
   async function download(name) {
     let res;
     try {
       res = await fetch(name);
     } catch {
-      throw new Error(navigator.onLine === false
-        ? 'The game could not load: this device is offline. Connect it and try again.'
-        : `The game could not load ${name}: the network failed. Try again.`);
+      throw networkFailed(name);
     }
-    if (!res.ok) throw new Error(`The game could not load: ${name} is missing on the server (${res.status}).`);
+    if (res.status === 404) throw new Error(`The game could not load: ${name} is missing on the server (404).`);
+    if (!res.ok) throw new Error(`The game could not load ${name}: the server answered ${res.status}. Try again later.`);
     const parts = [];
     loaded[name] = 0;
     const reader = res.body.getReader();
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      parts.push(value);
-      loaded[name] += value.length;
-      progress();
+    try {
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        parts.push(value);
+        loaded[name] += value.length;
+        progress();
+      }
+    } catch {
+      throw networkFailed(name);  // the connection broke off half-way
     }
     return new Blob(parts).arrayBuffer();
   }

@@ -1,6 +1,7 @@
 // What a player sees while the game loads, and when it cannot: on a slow link the bar counts
-// up to 100 % in steps; a file missing on the server, or a browser without WebAssembly, is said
-// in words with a button to try again, and the button does load the game once the file is back.
+// up to 100 % in steps; a file missing on the server, a connection lost on the way, or a browser
+// without WebAssembly, is said in words with a button to try again, and the button does load the
+// game once the file is back.
 // On the home screen a full-screen button shows (not over a panel, not in a level), and in
 // full screen the page asks to hold the phone upright.
 //   node loading.mjs BUILD_WEB_DIR
@@ -81,17 +82,18 @@ await new Checks('web loading').run(async (checks) => {
   checks.ok('no full-screen button in a level', !(await button.isVisible()));
 
   // Failures, in words, with a button that tries again; from the server, not the offline copy.
-  await page.evaluate(async () => {
+  const forgetOfflineCopy = (pg) => pg.evaluate(async () => {
     for (const r of await navigator.serviceWorker.getRegistrations()) await r.unregister();
     for (const k of await caches.keys()) await caches.delete(k);
   });
+  await forgetOfflineCopy(page);
   const failure = async (pg, what, words) => {
     await pg.locator('#status button').waitFor({ timeout: 20000 }).catch(() => {});
     const shown = await pg.evaluate(() => {
       const el = document.getElementById('status');
       return { text: el ? el.textContent : '', button: el ? [...el.querySelectorAll('button')].map((b) => b.textContent) : [] };
     });
-    checks.ok(`${what}: the page says so`, words.test(shown.text), shown.text);
+    checks.ok(`${what}: the page says so`, words.test(shown.text), JSON.stringify(shown.text));
     checks.ok(`${what}: a button offers to try again`, shown.button.includes('Try again'), JSON.stringify(shown.button));
   };
   const wasm = ['quillmaze.wasm', 'quillmaze.wasm.gz', 'quillmaze.wasm.br'].filter((f) => fs.existsSync(path.join(site, f)));
@@ -106,4 +108,10 @@ await new Checks('web loading').run(async (checks) => {
   await noWasm.addInitScript(() => { delete window.WebAssembly; });
   await noWasm.goto(url);
   await failure(noWasm, 'a browser without WebAssembly', /no WebAssembly/);
+
+  await forgetOfflineCopy(page);  // the game loaded again above took its copy again
+  const cut = await context.newPage();
+  await cut.route('**/quillmaze.data', (route) => route.abort('connectionreset'));
+  await cut.goto(url);
+  await failure(cut, 'a connection lost on the way', /could not load quillmaze\.data: the network failed/);
 });
