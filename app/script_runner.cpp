@@ -85,7 +85,6 @@ bool toFloat(const std::string& s, float& out) {
 }
 
 // The steps whose finger may be a touch.
-const std::set<std::string, std::less<>> kTouchVerbs{"tap", "press", "hold", "type", "drag"};
 
 // A scrub: four strokes this wide, each over this many frames.
 constexpr float kScrubStroke = 300;
@@ -119,62 +118,78 @@ std::string offCanvas(const engine::CanvasRect& view, const engine::Object& o) {
   return offCanvas(view, {c.x, c.y}, "the centre of " + o.path());
 }
 
-std::string checkShape(const ScriptStep& s) {
-  const auto& a = s.args;
+// Whether a line's words (after the verb and "touch") have the verb's shape.
+using Args = std::vector<std::string>;
+
+bool tapFits(const Args& a) {
+  long k;
+  return a.size() == 1 ||
+         (a.size() == 2 && a[1].size() > 1 && a[1][0] == 'x' && toCount(a[1].substr(1), 1, k));
+}
+bool pressFits(const Args& a) {
+  return a.size() == 1 || (a.size() == 2 && fingerNumber(a[0]));
+}
+bool releaseFits(const Args& a) {
+  return a.empty() || (a.size() == 1 && fingerNumber(a[0]));
+}
+bool holdFits(const Args& a) {
+  long k;
+  return a.size() == 2 && toCount(a[1], 0, k);
+}
+bool typeFits(const Args& a) {
+  return a.size() == 2;
+}
+bool keyFits(const Args& a) {
+  return a.size() == 1 && (a[0] == "back" || a[0] == "enter" || a[0] == "backspace" || a[0] == "a");
+}
+bool shakeFits(const Args& a) {
+  return a.empty();
+}
+bool scrubFits(const Args& a) {
+  float f;
+  return a.size() == 2 && toFloat(a[0], f) && toFloat(a[1], f);
+}
+bool dragFits(const Args& a) {
+  float f;
+  return (a.size() == 3 && a[1] == "onto") ||
+         (a.size() == 4 && a[1] == "to" && toFloat(a[2], f) && toFloat(a[3], f));
+}
+bool waitFits(const Args& a) {
+  long k;
+  return a.size() == 1 && toCount(a[0], 0, k);
+}
+bool expectFits(const Args& a) {
+  long k;
   auto n = a.size();
-  if (s.verb == "tap") {
-    if (n == 1) return {};
-    long k;
-    if (n == 2 && a[1].size() > 1 && a[1][0] == 'x' && toCount(a[1].substr(1), 1, k)) return {};
-    return "expected: tap [touch] OBJECT [xN]";
-  }
-  if (s.verb == "press") {
-    if (n == 1 || (n == 2 && fingerNumber(a[0]))) return {};
-    return "expected: press [touch] [FINGER] OBJECT, a finger being 1 to " +
-           std::to_string(kFingers);
-  }
-  if (s.verb == "release") {
-    if (n == 0 || (n == 1 && fingerNumber(a[0]))) return {};
-    return "expected: release [FINGER], a finger being 1 to " + std::to_string(kFingers);
-  }
-  if (s.verb == "hold") {
-    long k;
-    return n == 2 && toCount(a[1], 0, k) ? "" : "expected: hold [touch] OBJECT FRAMES";
-  }
-  if (s.verb == "type") return n == 2 ? "" : "expected: type [touch] FIELD \"text\"";
-  if (s.verb == "key") {
-    if (n == 1 && (a[0] == "back" || a[0] == "enter" || a[0] == "backspace" || a[0] == "a"))
-      return {};
-    return "expected: key back|enter|backspace|a";
-  }
-  if (s.verb == "shake") return n == 0 ? "" : "expected: shake";
-  if (s.verb == "scrub") {
-    float f;
-    return n == 2 && toFloat(a[0], f) && toFloat(a[1], f) ? "" : "expected: scrub X Y";
-  }
-  if (s.verb == "drag") {
-    float f;
-    if (n == 3 && a[1] == "onto") return {};
-    if (n == 4 && a[1] == "to" && toFloat(a[2], f) && toFloat(a[3], f)) return {};
-    return "expected: drag [touch] OBJECT to X Y, or drag [touch] OBJECT onto OBJECT";
-  }
-  if (s.verb == "wait") {
-    long k;
-    return n == 1 && toCount(a[0], 0, k) ? "" : "expected: wait FRAMES";
-  }
-  if (s.verb == "expect") {
-    if (n == 2 && (a[0] == "shown" || a[0] == "hidden" || a[0] == "uncovered")) return {};
-    long k;
-    if (n == 4 && a[0] == "key" && a[2] == "=" && toInt(a[3], k)) return {};
-    if (n == 2 && a[0] == "log") return {};
-    if (n == 3 && (a[0] == "text" || a[0] == "inside" || a[0] == "outside")) return {};
-    return "expected: expect shown|hidden|uncovered OBJECT, expect inside|outside OBJECT AREA, "
-           "expect key KEY = VALUE, expect log \"line\", or expect text OBJECT \"text\"";
-  }
-  return "unknown step \"" + s.verb + "\"";
+  return (n == 2 && (a[0] == "shown" || a[0] == "hidden" || a[0] == "uncovered")) ||
+         (n == 4 && a[0] == "key" && a[2] == "=" && toInt(a[3], k)) || (n == 2 && a[0] == "log") ||
+         (n == 3 && (a[0] == "text" || a[0] == "inside" || a[0] == "outside"));
+}
+
+class Runner;
+
+// One verb of the script language: its name, whether "touch" may follow it, the shape of its
+// line (said when a line has another), whether a line's words have that shape, and its step.
+// The table (verbTable) is the language: parsing, the runner, the header's list and the
+// README's table (a test compares them) all come from it.
+struct Verb {
+  std::string_view name;
+  bool takesTouch;
+  std::string usage;
+  bool (*fits)(const Args& args);
+  std::string (Runner::*run)(const ScriptStep& step);
+};
+const std::vector<Verb>& verbTable();
+
+const Verb* verbNamed(std::string_view name) {
+  for (const Verb& v : verbTable())
+    if (v.name == name) return &v;
+  return nullptr;
 }
 
 class Runner {
+  friend const std::vector<Verb>& verbTable();
+
  public:
   Runner(HeadlessGame& game, const engine::LogCapture& log) : game_(game), log_(log) {}
 
@@ -323,117 +338,153 @@ class Runner {
   }
 
   std::string step(const ScriptStep& s) {
-    auto& input = game_.engine.input();
-    const auto& a = s.args;
-    std::string error;
+    const Verb* verb = verbNamed(s.verb);
+    if (!verb) return "unknown step \"" + s.verb + "\"";
     pointer_ =
         s.touch || s.verb == "scrub" ? engine::PointerType::Touch : engine::PointerType::Mouse;
-    if (s.verb == "wait") {
-      long n;
-      toInt(a[0], n);
-      frames(n);
-      return {};
-    }
-    if (s.verb == "release") {
-      engine::Finger finger = a.empty() ? engine::kFirstFinger : *fingerNumber(a[0]);
-      auto at = input.fingerPosition(finger);
-      if (!at) return "finger " + std::to_string(finger) + " is not down";
-      up(*at, finger);
-      frames(1);
-      return {};
-    }
-    if (s.verb == "key") {
-      engine::Key k = a[0] == "back"    ? engine::Key::Back
-                      : a[0] == "enter" ? engine::Key::Enter
-                      : a[0] == "a"     ? engine::Key::A
-                                        : engine::Key::Backspace;
-      input.keyDown(k);
-      frames(1);
-      return {};
-    }
-    if (s.verb == "shake") {
-      input.shake();
-      frames(1);
-      input.setAcceleration({0, -1, 0});
-      frames(1);
-      return {};
-    }
-    if (s.verb == "expect") return expect(s);
+    return (this->*verb->run)(s);
+  }
 
-    if (s.verb == "press") {
-      engine::Finger finger = a.size() == 2 ? *fingerNumber(a[0]) : engine::kFirstFinger;
-      if (input.fingerHeld(finger))
-        return "finger " + std::to_string(finger) +
-               " is already down; release it, or press with another finger (press " +
-               std::to_string(finger + 1 <= kFingers ? finger + 1 : 1) + " OBJECT)";
-      auto* o = find(a.back(), error);
-      if (!o) return error;
-      if (auto off = offCanvas(view(), *o); !off.empty()) return off;
-      down(screenOf(*o), finger);
-      frames(1);
-      return {};
-    }
-    // Taps, holds, typing and drags are the first finger's.
-    if (input.fingerHeld(engine::kFirstFinger))
-      return "finger 1 is down (pressed and not released); a " + s.verb + " needs it free";
-    if (s.verb == "scrub") {
-      float x, y;
-      toFloat(a[0], x);
-      toFloat(a[1], y);
-      return scrub(x, y);
-    }
-    auto* o = find(a[0], error);
+  // Each verb's step; the verb table below says which is whose. A step returns what went
+  // wrong, or nothing.
+  std::string wait(const ScriptStep& s) {
+    long n;
+    toInt(s.args[0], n);
+    frames(n);
+    return {};
+  }
+  std::string release(const ScriptStep& s) {
+    auto& input = game_.engine.input();
+    engine::Finger finger = s.args.empty() ? engine::kFirstFinger : *fingerNumber(s.args[0]);
+    auto at = input.fingerPosition(finger);
+    if (!at) return "finger " + std::to_string(finger) + " is not down";
+    up(*at, finger);
+    frames(1);
+    return {};
+  }
+  std::string key(const ScriptStep& s) {
+    const auto& a = s.args;
+    engine::Key k = a[0] == "back"    ? engine::Key::Back
+                    : a[0] == "enter" ? engine::Key::Enter
+                    : a[0] == "a"     ? engine::Key::A
+                                      : engine::Key::Backspace;
+    game_.engine.input().keyDown(k);
+    frames(1);
+    return {};
+  }
+  std::string shake(const ScriptStep&) {
+    auto& input = game_.engine.input();
+    input.shake();
+    frames(1);
+    input.setAcceleration({0, -1, 0});
+    frames(1);
+    return {};
+  }
+  std::string press(const ScriptStep& s) {
+    const auto& a = s.args;
+    engine::Finger finger = a.size() == 2 ? *fingerNumber(a[0]) : engine::kFirstFinger;
+    if (game_.engine.input().fingerHeld(finger))
+      return "finger " + std::to_string(finger) +
+             " is already down; release it, or press with another finger (press " +
+             std::to_string(finger + 1 <= kFingers ? finger + 1 : 1) + " OBJECT)";
+    std::string error;
+    auto* o = find(a.back(), error);
     if (!o) return error;
     if (auto off = offCanvas(view(), *o); !off.empty()) return off;
-    if (s.verb == "tap") {
-      long times = 1;
-      if (a.size() == 2) toInt(a[1].substr(1), times);
-      for (long i = 0; i < times; ++i) {
-        // A tap may move what it taps.
-        if (auto off = offCanvas(view(), *o); !off.empty()) return off;
-        click(screenOf(*o));
-      }
-    } else if (s.verb == "hold") {
-      long n;
-      toInt(a[1], n);
-      auto p = screenOf(*o);
-      down(p);
-      frames(n);
-      up(p);
-      frames(1);
-    } else if (s.verb == "type" && s.touch) {
-      return typeByKeys(*o, a[1]);
-    } else if (s.verb == "type") {
+    down(screenOf(*o), finger);
+    frames(1);
+    return {};
+  }
+  // Taps, holds, typing, drags and scrubs are the first finger's.
+  std::string firstFingerFree(const ScriptStep& s) {
+    if (game_.engine.input().fingerHeld(engine::kFirstFinger))
+      return "finger 1 is down (pressed and not released); a " + s.verb + " needs it free";
+    return {};
+  }
+  // The object a first-finger step acts on, on the canvas; nullptr with `error` said.
+  engine::Object* target(const ScriptStep& s, std::string& error) {
+    error = firstFingerFree(s);
+    if (!error.empty()) return nullptr;
+    auto* o = find(s.args[0], error);
+    if (!o) return nullptr;
+    error = offCanvas(view(), *o);
+    return error.empty() ? o : nullptr;
+  }
+  std::string scrubStep(const ScriptStep& s) {
+    if (auto busy = firstFingerFree(s); !busy.empty()) return busy;
+    float x, y;
+    toFloat(s.args[0], x);
+    toFloat(s.args[1], y);
+    return scrub(x, y);
+  }
+  std::string tap(const ScriptStep& s) {
+    std::string error;
+    auto* o = target(s, error);
+    if (!o) return error;
+    long times = 1;
+    if (s.args.size() == 2) toInt(s.args[1].substr(1), times);
+    for (long i = 0; i < times; ++i) {
+      // A tap may move what it taps.
+      if (auto off = offCanvas(view(), *o); !off.empty()) return off;
       click(screenOf(*o));
-      input.typeText(a[1]);
-      frames(1);
-      input.keyDown(engine::Key::Enter);
-      frames(1);
-    } else if (s.verb == "drag") {
-      engine::Vec2 to;
-      if (a[1] == "onto") {
-        auto* target = find(a[2], error);
-        if (!target) return error;
-        if (auto off = offCanvas(view(), *target); !off.empty()) return off;
-        to = screenOf(*target);
-      } else {
-        float x, y;
-        toFloat(a[2], x);
-        toFloat(a[3], y);
-        if (auto off = offCanvas(view(), {x, y}, "the point"); !off.empty()) return off;
-        to = game_.engine.camera().worldToScreen({x, y, 0});
-      }
-      engine::Vec2 from = screenOf(*o);
-      down(from);
-      frames(1);
-      for (int i = 1; i <= kDragFrames; ++i) {
-        float t = static_cast<float>(i) / kDragFrames;
-        input.pointerMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
-        frames(1);
-      }
-      up(to);
+    }
+    return {};
+  }
+  std::string hold(const ScriptStep& s) {
+    std::string error;
+    auto* o = target(s, error);
+    if (!o) return error;
+    long n;
+    toInt(s.args[1], n);
+    auto p = screenOf(*o);
+    down(p);
+    frames(n);
+    up(p);
+    frames(1);
+    return {};
+  }
+  std::string type(const ScriptStep& s) {
+    std::string error;
+    auto* o = target(s, error);
+    if (!o) return error;
+    if (s.touch) return typeByKeys(*o, s.args[1]);
+    auto& input = game_.engine.input();
+    click(screenOf(*o));
+    input.typeText(s.args[1]);
+    frames(1);
+    input.keyDown(engine::Key::Enter);
+    frames(1);
+    return {};
+  }
+  std::string drag(const ScriptStep& s) {
+    const auto& a = s.args;
+    std::string error;
+    auto* o = target(s, error);
+    if (!o) return error;
+    engine::Vec2 to;
+    if (a[1] == "onto") {
+      auto* onto = find(a[2], error);
+      if (!onto) return error;
+      if (auto off = offCanvas(view(), *onto); !off.empty()) return off;
+      to = screenOf(*onto);
+    } else {
+      float x, y;
+      toFloat(a[2], x);
+      toFloat(a[3], y);
+      if (auto off = offCanvas(view(), {x, y}, "the point"); !off.empty()) return off;
+      to = game_.engine.camera().worldToScreen({x, y, 0});
+    }
+    auto& input = game_.engine.input();
+    engine::Vec2 from = screenOf(*o);
+    down(from);
+    frames(1);
+    for (int i = 1; i <= kDragFrames; ++i) {
+      float t = static_cast<float>(i) / kDragFrames;
+      input.pointerMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
       frames(1);
     }
+    up(to);
+    frames(1);
     return {};
   }
 
@@ -492,7 +543,41 @@ class Runner {
   std::map<engine::Finger, engine::PointerType> pressedAs_;
 };
 
+const std::vector<Verb>& verbTable() {
+  static const std::string fingers = ", a finger being 1 to " + std::to_string(kFingers);
+  static const std::vector<Verb> table = {
+      {"tap", true, "tap [touch] OBJECT [xN]", tapFits, &Runner::tap},
+      {"press", true, "press [touch] [FINGER] OBJECT" + fingers, pressFits, &Runner::press},
+      {"release", false, "release [FINGER]" + fingers, releaseFits, &Runner::release},
+      {"hold", true, "hold [touch] OBJECT FRAMES", holdFits, &Runner::hold},
+      {"type", true, "type [touch] FIELD \"text\"", typeFits, &Runner::type},
+      {"key", false, "key back|enter|backspace|a", keyFits, &Runner::key},
+      {"shake", false, "shake", shakeFits, &Runner::shake},
+      {"scrub", false, "scrub X Y", scrubFits, &Runner::scrubStep},
+      {"drag", true, "drag [touch] OBJECT to X Y, or drag [touch] OBJECT onto OBJECT", dragFits,
+       &Runner::drag},
+      {"wait", false, "wait FRAMES", waitFits, &Runner::wait},
+      {"expect", false,
+       "expect shown|hidden|uncovered OBJECT, expect inside|outside OBJECT AREA, expect key KEY "
+       "= VALUE, expect log \"line\", or expect text OBJECT \"text\"",
+       expectFits, &Runner::expect},
+  };
+  return table;
+}
+
+std::string checkShape(const ScriptStep& s) {
+  const Verb* verb = verbNamed(s.verb);
+  if (!verb) return "unknown step \"" + s.verb + "\"";
+  return verb->fits(s.args) ? "" : "expected: " + verb->usage;
+}
+
 }  // namespace
+
+std::vector<ScriptVerb> scriptVerbs() {
+  std::vector<ScriptVerb> out;
+  for (const Verb& v : verbTable()) out.push_back({std::string(v.name), v.usage});
+  return out;
+}
 
 ScriptOutcome parseScript(std::istream& in, std::vector<ScriptStep>& steps) {
   std::string text;
@@ -506,7 +591,8 @@ ScriptOutcome parseScript(std::istream& in, std::vector<ScriptStep>& steps) {
               "line " + std::to_string(number) + ": " + error};
     if (words.empty()) continue;
     ScriptStep s{number, words[0], {words.begin() + 1, words.end()}};
-    if (kTouchVerbs.count(s.verb) && !s.args.empty() && s.args[0] == "touch") {
+    const Verb* verb = verbNamed(s.verb);
+    if (verb && verb->takesTouch && !s.args.empty() && s.args[0] == "touch") {
       s.touch = true;
       s.args.erase(s.args.begin());
     }

@@ -56,6 +56,14 @@ struct ScriptOutcome {
 ScriptOutcome parseScript(std::istream& in, std::vector<ScriptStep>& steps);
 ScriptOutcome parseScriptText(const std::string& text, std::vector<ScriptStep>& steps);
 
+// The language's verbs, in the order of its table, each with the shape of its line
+// ("tap [touch] OBJECT [xN]").
+struct ScriptVerb {
+  std::string name;
+  std::string usage;
+};
+std::vector<ScriptVerb> scriptVerbs();
+
 // The texts of the script's log checks: all that a capture for it needs to keep.
 std::set<std::string, std::less<>> logLinesChecked(const std::vector<ScriptStep>& steps);
 

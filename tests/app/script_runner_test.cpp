@@ -5,7 +5,11 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include "app/headless_game.h"
 #include "app/script_runner.h"
@@ -15,6 +19,28 @@
 namespace {
 
 const std::string kData = QM_TEST_DATA;
+
+// The README's table of script lines lists the runner's verbs: no more, no fewer.
+TEST(ScriptVerbs, TheReadmesTableListsEveryVerbOfTheRunnersTable) {
+  std::ifstream in(std::filesystem::path(QM_ASSETS).parent_path() / "README.md");
+  std::string line;
+  bool inSection = false;
+  std::set<std::string> listed;
+  static const std::regex code("`([a-z]+)[^`]*`");
+  while (std::getline(in, line)) {
+    if (line.rfind("## ", 0) == 0) inSection = line == "## Input scripts";
+    if (!inSection || line.rfind("| `", 0) != 0) continue;
+    std::string first = line.substr(1, line.find('|', 1) - 1);  // the "line" column
+    for (std::sregex_iterator it(first.begin(), first.end(), code), end; it != end; ++it)
+      listed.insert((*it)[1].str());
+  }
+  std::set<std::string> verbs;
+  for (const auto& v : app::scriptVerbs()) {
+    verbs.insert(v.name);
+    EXPECT_EQ(v.usage.rfind(v.name, 0), 0u) << v.usage << ": a usage starts with its verb";
+  }
+  EXPECT_EQ(listed, verbs);
+}
 
 struct BadLine {
   const char* script;
