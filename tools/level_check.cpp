@@ -30,6 +30,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/asset_paths.h"
@@ -141,8 +142,20 @@ class Fonts {
   // How the renderer sets the text in the object at a window this many pixels wide: one line
   // as wide as its glyphs where it fits, wrapped at the object's width where it does not, the
   // block placed as the alignment says and centred in height.
+  // Every step of every script measures what is on screen again: the same texts, mostly.
   Block measure(const engine::TextElement& te, const std::string& text, engine::Vec2 size,
                 float windowWidth) {
+    Key key{text, te.fontSize, te.bold, static_cast<int>(te.align), size.x, windowWidth};
+    auto [it, fresh] = measured_.try_emplace(key);
+    if (fresh) it->second = set(te, text, size, windowWidth);
+    return it->second;
+  }
+
+ private:
+  using Key = std::tuple<std::string, float, bool, int, float, float>;
+
+  Block set(const engine::TextElement& te, const std::string& text, engine::Vec2 size,
+            float windowWidth) {
     float scale = windowWidth / (2 * kHalfWidth);
     int px = std::max(1, static_cast<int>(std::lround(te.fontSize * scale)));
     int wrap = std::max(0, static_cast<int>(std::lround(size.x * scale)));
@@ -173,8 +186,8 @@ class Fonts {
     return b;
   }
 
- private:
   sdl::Fonts& fonts_;
+  std::map<Key, Block> measured_;
 };
 
 struct Finding {
