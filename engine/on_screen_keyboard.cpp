@@ -49,6 +49,25 @@ std::vector<Object*> answerRow(Object& field) {
   return row;
 }
 
+// What lies on a part of the row and goes where it goes: a sibling no larger than the part whose
+// centre is on it (a place kept for the tick and the cross, a label on the OK).
+std::vector<Object*> ridersOf(const Object& part, const std::vector<Object*>& row) {
+  std::vector<Object*> riders;
+  const Object* parent = part.parent();
+  if (!parent) return riders;
+  const Rect p = rectOf(part);
+  for (const auto& sibling : parent->children()) {
+    Object* s = sibling.get();
+    if (std::find(row.begin(), row.end(), s) != row.end()) continue;
+    const Rect r = rectOf(*s);
+    float x = r.centreX(), y = (r.bottom + r.top) / 2;
+    bool on = x >= p.left && x <= p.right && y >= p.bottom && y <= p.top;
+    if (on && r.right - r.left <= p.right - p.left && r.top - r.bottom <= p.top - p.bottom)
+      riders.push_back(s);
+  }
+  return riders;
+}
+
 }  // namespace
 
 void OnScreenKeyboard::onStart() {
@@ -133,7 +152,7 @@ void OnScreenKeyboard::liftRow(Object& field, float keyboardTop) {
     top = std::max(top, o->worldPosition().y + halfHeight(*o));
   }
   if (bottom >= floor) return;
-  auto move = [&](Object& o, Vec2 by) {
+  auto shift = [&](Object& o, Vec2 by) {
     o.transform.position.x += by.x;
     o.transform.position.y += by.y;
     for (auto& [ref, moved] : lifted_)
@@ -142,6 +161,24 @@ void OnScreenKeyboard::liftRow(Object& field, float keyboardTop) {
         return;
       }
     lifted_.emplace_back(ObjectRef(&o), by);
+  };
+  static const std::vector<std::unique_ptr<Object>> noSiblings;
+  std::vector<std::vector<Object*>> riders;
+  for (Object* o : row) riders.push_back(ridersOf(*o, row));
+  // A place that draws nothing (where the tick and the cross stand) and that the keyboard
+  // would cover goes with the field, keeping its place by the row.
+  for (const auto& sibling : field.parent() ? field.parent()->children() : noSiblings) {
+    Object* m = sibling.get();
+    bool taken = std::find(row.begin(), row.end(), m) != row.end();
+    for (const auto& r : riders) taken = taken || std::find(r.begin(), r.end(), m) != r.end();
+    if (!taken && m->size.x == 0 && m->size.y == 0 && !m->image && !m->text &&
+        m->worldPosition().y < floor)
+      riders[0].push_back(m);
+  }
+  auto move = [&](Object& o, Vec2 by) {
+    auto i = static_cast<std::size_t>(std::find(row.begin(), row.end(), &o) - row.begin());
+    for (Object* r : riders[i]) shift(*r, by);
+    shift(o, by);
   };
   float ceiling = engine().camera().view().top;
   if (auto* bar = topBar.get()) ceiling = bar->worldPosition().y - halfHeight(*bar);

@@ -15,7 +15,10 @@
 //   - While it is up, the focused field's answer row stands above it: the field and each of its
 //     siblings whose button clicks exactly what the field confirms (its OK) are lifted by one
 //     amount until the row's lowest edge is kRowGap above the keyboard's top, and put back where
-//     they were when it goes down. A row already above the keyboard stays where it is. A row too
+//     they were when it goes down, each with what lies on it (a sibling no larger whose centre
+//     is on it); a sibling that draws nothing and would lie under the keyboard (the place kept
+//     for the tick and the cross) goes with the field. A row already above the keyboard stays
+//     where it is. A row too
 //     tall to lift whole without reaching under `topBar` has each part lifted only as far as it
 //     must, and a part that would then lie on the field moves beside it, on its roomier side.
 //

@@ -103,6 +103,9 @@ TEST_P(TypedByTouch, EachAnswerTypedOnTheKeyboardWinsWithTheRowInSightAboveIt) {
   EXPECT_EQ(engine::textOf(&game.object(field + "/Typed")), c.text);
   EXPECT_EQ(shown("Tick"), c.wins);
   EXPECT_EQ(shown("Cross"), !c.wins);
+  // The verdict's mark stands by the lifted row, not on the keys.
+  engine::Vec3 mark = game.object(c.wins ? "Tick" : "Cross").worldPosition();
+  EXPECT_GT(mark.y, kb.top) << "the mark is drawn over the keyboard";
 
   game.run(kTouchFeedbackFrames);
   EXPECT_EQ(shown("TruePanel"), c.wins);
