@@ -6,6 +6,8 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
 #include "engine/template_library.h"
 #include "engine/template_syntax.h"
@@ -171,9 +173,17 @@ class Expander {
   Json value(const Json& node, const Place& at, const Scope* scope) {
     if (node.is_string()) {
       if (!scope) return node;
-      Json made = splice(node.get<std::string>(), at, scope);
+      const auto& s = node.get_ref<const std::string&>();
+      Json made = hasBrace(s) ? splice(s, at, scope) : node;
       spend(1, made.get_ref<const std::string&>().size(), at);
       return made;
+    }
+    if (bodies_ > 0 && node.is_structured()) {
+      if (const Cost* cost = fixedCost(node); cost && fits(*cost)) {
+        made_->values += cost->values;
+        made_->bytes += cost->bytes;
+        return node;
+      }
     }
     if (node.is_array()) {
       Json out = Json::array();
@@ -220,6 +230,89 @@ class Expander {
   void countMadeIn(TemplateOutput& made) { made_ = &made; }
 
  private:
+  static bool hasBrace(const std::string& s) { return s.find_first_of("{}") != std::string::npos; }
+
+  // What value() spends on a part of a template body that it would return as written.
+  struct Cost {
+    std::size_t values = 0, bytes = 0;
+  };
+
+  bool fits(const Cost& c) const {
+    return made_->values + c.values <= kMaxValuesMade && made_->bytes + c.bytes <= kMaxBytesMade;
+  }
+
+  // A template body is instanced again and again (120 level buttons), and most of it holds no
+  // parameter, instance or spliced string: such a part is copied whole, for what value() would
+  // have counted walking it. Null for a part value() would change or might find a fault in.
+  // Bodies are the library's, which outlives the expander and is not changed while it runs, so
+  // the answer is kept by the part's address.
+  const Cost* fixedCost(const Json& node) {
+    if (auto it = fixed_.find(&node); it != fixed_.end())
+      return it->second ? &*it->second : nullptr;
+    std::optional<Cost> cost = Cost{};
+    auto add = [&](const Cost* c) {
+      if (!c) return false;
+      cost->values += c->values;
+      cost->bytes += c->bytes;
+      return true;
+    };
+    auto element = [&](const Json& e) {
+      if (e.is_string()) {
+        if (hasBrace(e.get_ref<const std::string&>())) return false;
+        cost->values += 1;
+        cost->bytes += e.get_ref<const std::string&>().size();
+        return true;
+      }
+      if (!e.is_structured()) {
+        cost->values += 1;
+        return true;
+      }
+      return add(fixedCost(e));
+    };
+    if (node.is_array()) {
+      for (const Json& e : node)
+        if (isInstanceOrRepeat(e) || !element(e)) {
+          cost.reset();
+          break;
+        }
+    } else if (isParamRef(node) || (node.size() == 1 && node.contains("sum")) ||
+               node.contains("repeat") || node.contains("use")) {
+      cost.reset();
+    } else {
+      for (auto& [key, v] : node.items()) {
+        cost->bytes += key.size();
+        if (key == "notes") {
+          Cost c = spentOn(v);
+          add(&c);
+        } else if (!element(v)) {
+          cost.reset();
+          break;
+        }
+      }
+    }
+    auto& kept = fixed_[&node] = cost;
+    return kept ? &*kept : nullptr;
+  }
+
+  // What spendOn counts for `v`.
+  static Cost spentOn(const Json& v) {
+    if (v.is_string()) return {1, v.get_ref<const std::string&>().size()};
+    Cost c{1, 0};
+    if (v.is_object())
+      for (auto& [key, e] : v.items()) {
+        Cost inner = spentOn(e);
+        c.values += inner.values;
+        c.bytes += key.size() + inner.bytes;
+      }
+    else if (v.is_array())
+      for (const Json& e : v) {
+        Cost inner = spentOn(e);
+        c.values += inner.values;
+        c.bytes += inner.bytes;
+      }
+    return c;
+  }
+
   // Counts what is about to be made, and stops the expansion once it passes a bound.
   void spend(std::size_t values, std::size_t bytes, const Place& at) {
     made_->values += values;
@@ -400,15 +493,18 @@ class Expander {
     for (auto& [key, v] : args.items()) body.vars[key] = v;
     Json made;
     chain_.push_back(name);
+    ++bodies_;
     try {
       made = def->many ? value(def->body, def->bodyPlace(), &body)
                        : Json::array({value(def->body, def->bodyPlace(), &body)});
     } catch (Fault& f) {
       chain_.pop_back();
+      --bodies_;
       f.message += "; in \"" + name + "\" used at " + at.str() + where;
       throw;
     }
     chain_.pop_back();
+    --bodies_;
     std::string origin = "\"" + name + "\" used at " + at.str() + where;
     for (Json& m : made) {
       if (!m.is_object()) fail(def->bodyPlace(), "template \"" + name + "\" makes a non-object");
@@ -591,6 +687,8 @@ class Expander {
   std::shared_ptr<const std::string> file_;
   std::vector<std::pair<std::string, std::string>>* origins_ = nullptr;
   TemplateOutput* made_ = nullptr;
+  std::size_t bodies_ = 0;  // template bodies being instanced
+  std::unordered_map<const Json*, std::optional<Cost>> fixed_;
 };
 
 }  // namespace
