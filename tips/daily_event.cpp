@@ -29,6 +29,7 @@ bool DailyEvent::due(const platform::LocalDate& date) const {
 
 void DailyEvent::onCreate() {
   const platform::LocalDate date = today(engine());
+  created_ = date;
   CurrentDay = date.day;
   engine::log().info("Day={}", CurrentDay);
   PreviousDay = engine().store().get(core::keys::kPreviousDay);
@@ -40,15 +41,16 @@ void DailyEvent::onUpdate() {
   TipsText.set(core::integerText(engine().store().get(core::keys::kTipsLeft)));
 }
 
+// The gift collected is the one offered: of the day read at creation, even when midnight passed
+// while the panel was open, so that the new day's gift is offered at the next creation.
 void DailyEvent::Collect() {
-  const platform::LocalDate date = today(engine());
+  const platform::LocalDate date = created_;
   DailyGiftPanel.setShown(false);
   if (!due(date)) return;
   auto& store = engine().store();
   // A count at the top of its range stays there rather than wrapping round to negative.
   tipsLeft = core::saturatingAdd(store.get(core::keys::kTipsLeft), kGiftTips);
   store.set(core::keys::kTipsLeft, tipsLeft);
-  CurrentDay = date.day;
   PreviousDay = CurrentDay;
   store.set(core::keys::kPreviousDay, CurrentDay);
   store.set(core::keys::kPreviousDate, storedDate(date));

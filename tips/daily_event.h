@@ -30,9 +30,10 @@ class DailyEvent : public engine::Component {
   void onCreate() override;
   void onUpdate() override;
 
-  // Reads the date once more: if the gift of that date is still due, adds it to the stored count
-  // as it stands now and records that same date. So a gift offered before midnight and collected
-  // after it counts for the new day, and a second call on one day adds nothing.
+  // If the gift of the date read at creation is still due, adds it to the stored count as it
+  // stands now and records that date. So a gift offered before midnight and collected after it
+  // counts for the day it was offered on, the next creation on the new day offers the new day's,
+  // and a second call adds nothing.
   void Collect();
 
   static void describe(engine::TypeBuilder<DailyEvent>& type);
@@ -43,6 +44,7 @@ class DailyEvent : public engine::Component {
   std::int32_t CurrentDay = 0;
   std::int32_t PreviousDay = 0;
   std::int32_t tipsLeft = 0;
+  platform::LocalDate created_{};  // the date read at creation
 };
 
 // A calendar date as one stored integer, YYYYMMDD: 31 January 2025 is 20250131.

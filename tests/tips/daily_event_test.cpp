@@ -123,18 +123,24 @@ TEST_F(DailyEventTest, ASaveWithOnlyTheDayOfTheMonthComparesDaysOnce) {
   EXPECT_TRUE(offered()) << "from the first collection on, the whole date counts";
 }
 
-TEST_F(DailyEventTest, CollectingAfterMidnightCountsForTheNewDayOnly) {
+// The day read at creation is the one collected, so the new day's gift is still to come.
+TEST_F(DailyEventTest, CollectingAfterMidnightStoresTheDayReadAtCreation) {
   game.store.set("tipsLeft", 1);
   open({2024, 12, 31});
   clock.set({2025, 1, 1});  // midnight passes while the screen stays open
   game.run(5);
   EXPECT_TRUE(offered());
   game.tap("Collect");
-  EXPECT_EQ(game.store.get("PreviousDay"), 1);
+  EXPECT_EQ(game.store.get("PreviousDay"), 31);
+  EXPECT_EQ(game.store.get("PreviousDate"), 20241231);
+  EXPECT_EQ(game.store.get("tipsLeft"), 3);
+  open({2025, 1, 1});
+  EXPECT_TRUE(offered()) << "the new day's gift is offered at the next creation";
+  game.tap("Collect");
+  EXPECT_EQ(game.store.get("tipsLeft"), 5);
   EXPECT_EQ(game.store.get("PreviousDate"), 20250101);
   open({2025, 1, 1});
-  EXPECT_FALSE(offered()) << "one gift on the new day, not two";
-  EXPECT_EQ(game.store.get("tipsLeft"), 3);
+  EXPECT_FALSE(offered()) << "and only once";
 }
 
 TEST_F(DailyEventTest, ASecondCollectOnTheSameDayAddsNothing) {
