@@ -196,10 +196,12 @@ class Runner {
   ScriptOutcome run(const std::vector<ScriptStep>& steps) {
     for (const auto& s : steps) {
       line_ = s.line;
+      badName_ = false;
       std::string failure = step(s);
       if (!failure.empty()) {
-        auto kind =
-            s.verb == "expect" ? ScriptOutcome::Kind::CheckFailed : ScriptOutcome::Kind::BadScript;
+        // A name that finds no object is a fault of the script, whichever step it stands in.
+        auto kind = s.verb == "expect" && !badName_ ? ScriptOutcome::Kind::CheckFailed
+                                                    : ScriptOutcome::Kind::BadScript;
         return {kind, s.line, "line " + std::to_string(s.line) + ": " + failure};
       }
       if (auto& fatal = game_.engine.fatalError())
@@ -212,6 +214,11 @@ class Runner {
  private:
   // The object a script names: a path, or a name that only one object has.
   engine::Object* find(const std::string& ref, std::string& error) {
+    engine::Object* found = lookUp(ref, error);
+    if (!found) badName_ = true;
+    return found;
+  }
+  engine::Object* lookUp(const std::string& ref, std::string& error) {
     auto* scene = game_.engine.scene();
     if (!scene) {
       error = "no scene is loaded";
@@ -539,6 +546,7 @@ class Runner {
   HeadlessGame& game_;
   const engine::LogCapture& log_;
   int line_ = 0;
+  bool badName_ = false;  // the step named an object the scene does not hold
   engine::PointerType pointer_ = engine::PointerType::Mouse;
   std::map<engine::Finger, engine::PointerType> pressedAs_;
 };

@@ -14,6 +14,7 @@ packages=(
   sox
   openjdk-17-jdk-headless
   help2man desktop-file-utils appstream lintian dpkg-dev file
+  librsvg2-bin
   "$@"
 )
 

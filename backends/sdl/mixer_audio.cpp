@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backends/sdl/alsa_quiet.h"
 #include "engine/log.h"
 
 namespace platform::sdl {
@@ -14,6 +15,7 @@ namespace {
 constexpr int kChannels = 24;
 
 bool startAudio(std::string& why) {
+  quietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
       Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0)
     return true;
@@ -58,7 +60,8 @@ std::optional<std::string> MixerAudio::finishOpening() {
   std::string why = opening_.get();
   if (!why.empty()) {
     engine::log().warn("No sound device ({}); the game plays silently", why);
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    // Over an SDL_AUDIODRIVER the player set too: the driver asked for has just failed.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     if (!startAudio(why)) return "the audio mixer cannot be opened: " + why;
     silent_ = true;
   }

@@ -98,6 +98,25 @@ TEST(ScriptRunner, ReportsTheFirstFailedCheckWithWhatWasSeen) {
   EXPECT_EQ(outcome.message, "line 3: expected stored \"level\" = 4, but it is 0");
 }
 
+// A name that finds no object is the script's fault, whatever the step: the same outcome (and
+// so the same exit status) for a tap, a drag and a check.
+TEST(ScriptRunner, ANameThatFindsNoObjectIsABadScriptWhateverTheStep) {
+  engine::LogCapture log;
+  app::HeadlessGame game;
+  ASSERT_FALSE(game.load(kData + "/yes_no.json"));
+  game.run(1);
+  for (const char* line : {"tap Nope", "hold Nope 5", "drag Nope to 0 0", "drag Yes onto Nope",
+                           "expect shown Nope", "expect hidden Nope", "expect text Nope \"x\"",
+                           "expect inside Yes Nope", "expect uncovered Nope/Deeper"}) {
+    SCOPED_TRACE(line);
+    std::vector<app::ScriptStep> steps;
+    ASSERT_EQ(app::parseScriptText(line, steps).kind, app::ScriptOutcome::Kind::Passed);
+    auto outcome = app::runScript(game, steps, log);
+    EXPECT_EQ(outcome.kind, app::ScriptOutcome::Kind::BadScript) << outcome.message;
+    EXPECT_NE(outcome.message.find("Nope"), std::string::npos) << outcome.message;
+  }
+}
+
 // "uncovered" checks what a player can see, not only what is shown: a piece lying under another
 // fails until the one on top is dragged away, while its own children and a drawing with nothing
 // to draw do not cover it. "inside" and "outside" check where a piece was moved to.

@@ -181,11 +181,13 @@ class Game {
     // The system's GL driver, loaded and unloaded by SDL, leaks at exit; the game's own code is
     // leak-checked by every other test program.
     const char* asan = std::getenv("ASAN_OPTIONS");
-    std::vector<std::string> env = {
-        "SDL_AUDIODRIVER=dummy", "QUILLMAZE_DUMP=" + (dir / "dump").string(),
-        "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"};
+    // The extra variables come first: the first of two of one name is the one a program reads.
+    std::vector<std::string> env = std::move(extraEnv);
+    for (std::string v : std::vector<std::string>{
+             "SDL_AUDIODRIVER=dummy", "QUILLMAZE_DUMP=" + (dir / "dump").string(),
+             "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"})
+      env.push_back(std::move(v));
     if (!display.empty()) env.push_back("DISPLAY=" + display);
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<std::string> argv = {gameBinary().string(), "--assets", assets.string(), "--prefs",
                                      (dir / "progress.save").string()};
     argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
@@ -648,6 +650,21 @@ TEST_F(WindowTest, ASecondStartShowsAMessageBoxAndLeavesTheFirstGamePlaying) {
   EXPECT_NE(second.log().find("Quillmaze is already running with the save file"), std::string::npos)
       << second.log();
   EXPECT_FALSE(first->dumpNow().is_null()) << "the first game still runs";
+}
+
+// With the system's own sound driver, a machine without sound (as the test machines are) says so
+// in the game's one line, without ALSA's own lines before it; one with sound says nothing.
+TEST_F(WindowTest, AMachineWithoutSoundSaysSoInOneLine) {
+  Game game(XServer::get().display(), fs::path(QM_TEST_DATA) / ".." / "window" / "data", dir_,
+            {"SDL_AUDIODRIVER=alsa"});
+  ASSERT_FALSE(game.dumpAfter(0).is_null()) << game.log();
+  const std::string log = game.log();
+  EXPECT_EQ(log.find("ALSA lib"), std::string::npos) << log;
+  std::size_t said = 0;
+  for (std::size_t at = log.find("No sound device"); at != std::string::npos;
+       at = log.find("No sound device", at + 1))
+    ++said;
+  EXPECT_LE(said, 1u) << log;
 }
 
 TEST(WindowlessTest, WithoutADisplayTheGameSaysSoAndNamesTheHeadlessRunner) {
