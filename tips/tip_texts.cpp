@@ -29,7 +29,7 @@ constexpr std::array<std::string_view, kTipLevels> kTexts = {
     "circle has infinite sides.",                                                         // 18
     "Bring the chick to water.",                                                          // 19
     "All people includes diagram of people too",                                          // 20
-    "6th row and the 11th coloumn.",                                                      // 21
+    "6th row and the 11th column.",                                                       // 21
     "In the 7th row, right side on screen.",                                              // 22
     "15",                                                                                 // 23
     "87, Rotate the screen to check.",                                                    // 24

@@ -33,7 +33,11 @@ check_tree() {  # ROOT: a tree with usr/ in it
   file "$bin" | grep -q ", stripped" || fail "$root: the binary is not stripped"
   desktop-file-validate "$usr/share/applications/$app.desktop" || fail "desktop entry"
   appstreamcli validate --no-net "$usr/share/metainfo/$app.metainfo.xml" || fail "metainfo"
-  zcat "$usr/share/man/man6/quillmaze.6.gz" | grep -q "Headless runner" || fail "man page lacks --help's options"
+  zcat "$usr/share/man/man6/quillmaze.6.gz" > "$scratch/man"
+  for part in "Headless runner" '^\.SH KEYS' '^\.SH FILES' '^\.SH ENVIRONMENT' 'right mouse button' \
+              'F11' 'progress\.save\.bak' 'progress\.save\.lock' 'QUILLMAZE_ASSETS' 'XDG_DATA_HOME'; do
+    grep -q "$part" "$scratch/man" || fail "the man page lacks $part"
+  done
 
   "$bin" --version | grep -qx "quillmaze [0-9.]*" || fail "$root: --version"
   # Run from elsewhere, so nothing is found relative to the working folder.
@@ -45,13 +49,26 @@ check_tree() {  # ROOT: a tree with usr/ in it
 
 DESTDIR="$scratch/install" cmake --install "$build" --prefix /usr >/dev/null
 check_tree "$scratch/install"
+grep -qx "Exec=/usr/bin/quillmaze" "$scratch/install/usr/share/applications/net.quillmaze.Quillmaze.desktop" ||
+  fail "the desktop entry does not start the binary installed under /usr"
+# Another prefix, given only at install time: the menu entry starts the binary installed there.
+cmake --install "$build" --prefix "$scratch/opt" >/dev/null
+grep -qx "Exec=$scratch/opt/bin/quillmaze" "$scratch/opt/share/applications/net.quillmaze.Quillmaze.desktop" ||
+  fail "the desktop entry of an install under $scratch/opt does not start its binary"
 
 (cd "$build" && cpack -G DEB -B "$scratch/package" >/dev/null) || fail "cpack"
 deb=$(ls "$scratch"/package/quillmaze_*.deb)
 dpkg-deb --field "$deb" Depends | tee "$scratch/depends"
 grep -q "libsdl2-2.0-0" "$scratch/depends" || fail "the .deb does not depend on SDL2's runtime package"
 grep -q "libbox2d" "$scratch/depends" || fail "the .deb does not depend on Box2D's runtime package"
+# CPack starts each line of the long description with the one space Debian wants; a second one
+# would make the lines verbatim text.
+dpkg-deb --field "$deb" Description | tail -n +2 > "$scratch/description"
+[ -s "$scratch/description" ] || fail "the .deb has no long description"
+! grep -q "^  " "$scratch/description" || fail "the long description has lines indented twice"
 dpkg -x "$deb" "$scratch/deb"
+grep -qx "Exec=/usr/bin/quillmaze" "$scratch/deb/usr/share/applications/net.quillmaze.Quillmaze.desktop" ||
+  fail "the .deb's desktop entry does not start its binary"
 check_tree "$scratch/deb"
 
 if command -v lintian >/dev/null; then

@@ -140,6 +140,7 @@ TEST_F(TipsControlTest, TipTextsAreShownLetterForLetter) {
       {72, "14"},
       {78, "14"},
       {102, "The flashlight is off so write 'no direction'."},
+      {21, "6th row and the 11th column."},
       {120, "Shake the orange cane to make Minute Maid and provide it to baby."},
   };
   for (const Case& c : cases) {
