@@ -77,17 +77,21 @@ Json number(double d) {
   return d;
 }
 
-long long integer(const Json& j, const Place& at) {
-  if (!j.is_number_integer()) fail(at, "expected a whole number");
+// `at` makes the place of the value, called only for a fault: most numbers a repeat reads are
+// sound, and a place costs a string.
+template <class PlaceOf>
+long long integer(const Json& j, PlaceOf&& at) {
+  if (!j.is_number_integer()) fail(at(), "expected a whole number");
   if (j.is_number_unsigned() &&
       j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<long long>::max()))
-    fail(at, "expected a whole number of at most " +
-                 std::to_string(std::numeric_limits<long long>::max()));
+    fail(at(), "expected a whole number of at most " +
+                   std::to_string(std::numeric_limits<long long>::max()));
   return j.get<long long>();
 }
 
-double real(const Json& j, const Place& at) {
-  if (!j.is_number()) fail(at, "expected a number");
+template <class PlaceOf>
+double real(const Json& j, PlaceOf&& at) {
+  if (!j.is_number()) fail(at(), "expected a number");
   return j.get<double>();
 }
 
@@ -191,8 +195,11 @@ class Expander {
         if (standsForItself(node[i], scope)) {
           spend(1, 0, at);
           out.push_back(node[i]);
-        } else {
+        } else if (isInstanceOrRepeat(node[i])) {
           appendTo(out, node[i], at.at(i), scope);
+        } else {
+          out.push_back(valueAt(
+              node[i], [&] { return at.at(i); }, scope));
         }
       }
       return out;
@@ -220,7 +227,8 @@ class Expander {
         spendOn(v, at);
         out[key] = v;
       } else {
-        out[key] = value(v, at.at(key), scope);
+        out[key] = valueAt(
+            v, [&] { return at.at(key); }, scope);
       }
     }
     return out;
@@ -231,6 +239,44 @@ class Expander {
 
  private:
   static bool hasBrace(const std::string& s) { return s.find_first_of("{}") != std::string::npos; }
+
+  // What value(v, at, scope) returns when it is known without a place: it can find no fault in
+  // `v` and what it makes stays within the bounds (counted here, as value() would). Null for
+  // the rest, with nothing counted, so that value() walks it and names the place of a fault.
+  std::optional<Json> direct(const Json& v, const Scope* scope) {
+    auto spent = [&](const Cost& c) {
+      if (!fits(c)) return false;
+      made_->values += c.values;
+      made_->bytes += c.bytes;
+      return true;
+    };
+    if (v.is_string()) {
+      if (!scope) return v;
+      const auto& s = v.get_ref<const std::string&>();
+      if (hasBrace(s) || !spent({1, s.size()})) return std::nullopt;
+      return v;
+    }
+    if (!v.is_structured()) return v;
+    if (isParamRef(v)) {
+      const Json& name = v["param"];
+      if (!scope || !name.is_string() || name.get_ref<const std::string&>().empty())
+        return std::nullopt;
+      const Json* bound = scope->find(name.get_ref<const std::string&>());
+      if (!bound || !spent(spentOn(*bound))) return std::nullopt;
+      return *bound;
+    }
+    if (bodies_ == 0) return std::nullopt;
+    const Cost* cost = fixedCost(v);
+    if (!cost || !spent(*cost)) return std::nullopt;
+    return v;
+  }
+
+  // value(v, place(), scope), making the place only when it is needed.
+  template <class PlaceOf>
+  Json valueAt(const Json& v, PlaceOf&& place, const Scope* scope) {
+    if (auto d = direct(v, scope)) return std::move(*d);
+    return value(v, place(), scope);
+  }
 
   // What value() spends on a part of a template body that it would return as written.
   struct Cost {
@@ -426,7 +472,7 @@ class Expander {
     if (!terms.is_array()) fail(sp, "expected a list of numbers");
     double total = 0;
     for (std::size_t i = 0; i < terms.size(); ++i)
-      total += real(value(terms[i], sp.at(i), scope), sp.at(i));
+      total += real(value(terms[i], sp.at(i), scope), [&] { return sp.at(i); });
     return number(total);
   }
 
@@ -453,7 +499,8 @@ class Expander {
         siteFail(at.at(key), std::string("\"") + key + "\" belongs to a repeat");
     if (node.contains("each"))
       siteFail(at.at("each"), "a repeat takes \"use\" or \"each\", not both");
-    Json nameJson = value(node["use"], at.at("use"), scope);
+    Json nameJson = valueAt(
+        node["use"], [&] { return at.at("use"); }, scope);
     if (!nameJson.is_string()) siteFail(at.at("use"), "expected a template name");
     std::string name = nameJson.get<std::string>();
     const TemplateDef* def = lib_.find(name);
@@ -476,7 +523,8 @@ class Expander {
         if (!def->declares(key))
           siteFail(at.at("with").at(key),
                    "template \"" + name + "\" has no parameter \"" + key + "\"");
-        args[key] = value(v, at.at("with").at(key), scope);
+        args[key] = valueAt(
+            v, [&] { return at.at("with").at(key); }, scope);
       }
     }
     if (loop)
@@ -490,7 +538,7 @@ class Expander {
       if (!args.contains(key)) args[key] = v;
 
     Scope body;
-    for (auto& [key, v] : args.items()) body.vars[key] = v;
+    for (auto& [key, v] : args.items()) body.vars[key] = std::move(v);
     Json made;
     chain_.push_back(name);
     ++bodies_;
@@ -517,14 +565,18 @@ class Expander {
       if (made.size() != 1)
         siteFail(at.at(key), "template \"" + name + "\" makes " + std::to_string(made.size()) +
                                  " objects; change one of them with \"edit\"");
-      patchObject(made[0], Json{{key, value(v, at.at(key), scope)}}, at);
+      patchObject(made[0],
+                  Json{{key, valueAt(
+                                 v, [&] { return at.at(key); }, scope)}},
+                  at);
     }
     if (node.contains("children")) {
       if (made.size() != 1)
         siteFail(at.at("children"), "template \"" + name + "\" makes " +
                                         std::to_string(made.size()) +
                                         " objects; add children to one of them with \"edit\"");
-      Json kids = value(node["children"], at.at("children"), scope);
+      Json kids = valueAt(
+          node["children"], [&] { return at.at("children"); }, scope);
       if (!kids.is_array()) siteFail(at.at("children"), "expected a list of objects");
       patchObject(made[0], Json{{"children", kids}}, at);
     }
@@ -579,7 +631,7 @@ class Expander {
       for (auto& [key, v] : iterations[i])
         if (!node.contains("grid") || (key != "x" && key != "y"))
           where += (where.empty() ? ", where " : ", ") + key + " = " + v.dump();
-      if (node.contains("grid")) place(node["grid"], at.at("grid"), scope, i, s.vars);
+      if (node.contains("grid")) place(node["grid"], at, scope, i, s.vars);
       if (each) {
         try {
           out.push_back(value(node["each"], at.at("each"), &s));
@@ -625,8 +677,10 @@ class Expander {
     for (auto& [key, v] : over.items())
       if (key != "from" && key != "to" && key != "step")
         fail(vp.at(key), "unknown field \"" + key + "\" of a range");
-    long long from = integer(over["from"], vp.at("from")), to = integer(over["to"], vp.at("to"));
-    long long step = over.contains("step") ? integer(over["step"], vp.at("step")) : 1;
+    long long from = integer(over["from"], [&] { return vp.at("from"); });
+    long long to = integer(over["to"], [&] { return vp.at("to"); });
+    long long step =
+        over.contains("step") ? integer(over["step"], [&] { return vp.at("step"); }) : 1;
     if (step == 0) fail(vp.at("step"), "a step cannot be 0");
     // In 128 bits, so that no range of 64-bit ends can overflow on the way to its count.
     const __int128 span = static_cast<__int128>(to) - from;
@@ -639,28 +693,30 @@ class Expander {
   }
 
   // The grid layout rule: instance i takes cell skip + i, counted along rows of `columns`.
-  void place(const Json& written, const Place& at, const Scope* scope, std::size_t i,
+  void place(const Json& written, const Place& site, const Scope* scope, std::size_t i,
              std::map<std::string, Json>& vars) {
-    Json g = value(written, at, scope);
+    auto at = [&] { return site.at("grid"); };
+    Json g = valueAt(written, at, scope);
     if (!g.is_object())
-      fail(at, "expected {\"columns\": 5, \"origin\": [x, y], \"step\": [dx, dy]}");
+      fail(at(), "expected {\"columns\": 5, \"origin\": [x, y], \"step\": [dx, dy]}");
     for (auto& [key, v] : g.items())
       if (key != "columns" && key != "origin" && key != "step" && key != "skip")
-        fail(at.at(key), "unknown field \"" + key + "\" of a grid");
+        fail(at().at(key), "unknown field \"" + key + "\" of a grid");
     for (const char* key : {"columns", "origin", "step"})
-      if (!g.contains(key)) fail(at, std::string("missing \"") + key + "\"");
-    long long columns = integer(g["columns"], at.at("columns"));
-    if (columns < 1) fail(at.at("columns"), "a grid needs at least one column");
-    long long skip = g.contains("skip") ? integer(g["skip"], at.at("skip")) : 0;
-    if (skip < 0) fail(at.at("skip"), "cannot skip fewer than 0 cells");
+      if (!g.contains(key)) fail(at(), std::string("missing \"") + key + "\"");
+    long long columns = integer(g["columns"], [&] { return at().at("columns"); });
+    if (columns < 1) fail(at().at("columns"), "a grid needs at least one column");
+    long long skip = g.contains("skip") ? integer(g["skip"], [&] { return at().at("skip"); }) : 0;
+    if (skip < 0) fail(at().at("skip"), "cannot skip fewer than 0 cells");
     for (const char* key : {"origin", "step"})
-      if (!g[key].is_array() || g[key].size() != 2) fail(at.at(key), "expected [x, y]");
+      if (!g[key].is_array() || g[key].size() != 2) fail(at().at(key), "expected [x, y]");
     long long cell = skip + static_cast<long long>(i);
     double col = static_cast<double>(cell % columns), row = static_cast<double>(cell / columns);
-    vars["x"] = number(real(g["origin"][0], at.at("origin").at(0)) +
-                       col * real(g["step"][0], at.at("step").at(0)));
-    vars["y"] = number(real(g["origin"][1], at.at("origin").at(1)) +
-                       row * real(g["step"][1], at.at("step").at(1)));
+    auto coordinate = [&](const char* key, std::size_t axis) {
+      return real(g[key][axis], [&] { return at().at(key).at(axis); });
+    };
+    vars["x"] = number(coordinate("origin", 0) + col * coordinate("step", 0));
+    vars["y"] = number(coordinate("origin", 1) + row * coordinate("step", 1));
   }
 
   // A variable the repeat sets but nothing reads is a mistake in the data, like an unused
