@@ -220,15 +220,18 @@ class Expander {
                      std::to_string(made.size()) + " objects, so it belongs in a list");
       return std::move(made[0]);
     }
+    // The keys come in order, so each goes in at the end without a search.
     Json out = Json::object();
+    auto& fields = out.get_ref<Json::object_t&>();
     for (auto& [key, v] : node.items()) {
       spend(0, key.size(), at);
       if (key == "notes" || standsForItself(v, scope)) {
         spendOn(v, at);
-        out[key] = v;
+        fields.emplace_hint(fields.end(), key, v);
       } else {
-        out[key] = valueAt(
-            v, [&] { return at.at(key); }, scope);
+        fields.emplace_hint(fields.end(), key,
+                            valueAt(
+                                v, [&] { return at.at(key); }, scope));
       }
     }
     return out;
@@ -543,8 +546,13 @@ class Expander {
     chain_.push_back(name);
     ++bodies_;
     try {
-      made = def->many ? value(def->body, def->bodyPlace(), &body)
-                       : Json::array({value(def->body, def->bodyPlace(), &body)});
+      if (def->many) {
+        made = value(def->body, def->bodyPlace(), &body);
+      } else {
+        // Not Json::array({...}): a list made from braces copies what it holds.
+        made = Json::array();
+        made.push_back(value(def->body, def->bodyPlace(), &body));
+      }
     } catch (Fault& f) {
       chain_.pop_back();
       --bodies_;
@@ -578,7 +586,7 @@ class Expander {
       Json kids = valueAt(
           node["children"], [&] { return at.at("children"); }, scope);
       if (!kids.is_array()) siteFail(at.at("children"), "expected a list of objects");
-      patchObject(made[0], Json{{"children", kids}}, at);
+      for (Json& child : kids) made[0]["children"].push_back(std::move(child));
     }
     if (node.contains("edit")) {
       const Json& edits = node["edit"];
