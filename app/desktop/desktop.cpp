@@ -84,9 +84,16 @@ int runDesktop(const Options& options) {
   auto library = sdl::Library::start(sdl::Library::Video::Needed, error);
   if (!library) return noDisplay(error);
   std::filesystem::path assets = assetFolder(options.assets);
+  Game game;
+  // The save is locked before any other thread starts: the message box of a second start runs
+  // in a child process forked from this one, which must not inherit a lock another thread held.
+  std::filesystem::path savePath =
+      options.prefs.empty() ? defaultSavePath() : std::filesystem::path(options.prefs);
+  std::string refusal;
+  auto saver = openSave(game.store, savePath, refusal);
+  if (!saver) return alreadyRunning(refusal);
   // The sound device is looked for while the fonts, the scenes and the window open; the first
   // use of the mixer, the sounds' check, waits for it.
-  Game game;
   game.audio = sdl::MixerAudio::unopened(assets / "sounds");
   game.audio->startOpening();
   auto fonts = sdl::Fonts::open(sdl::FontFiles{}, error);
@@ -109,11 +116,6 @@ int runDesktop(const Options& options) {
   // start; the window is shown only once they are checked, so bad data still opens none.
   auto loading = std::async(std::launch::async, [&] { return loadScenes(engine, scenes); });
 
-  std::filesystem::path savePath =
-      options.prefs.empty() ? defaultSavePath() : std::filesystem::path(options.prefs);
-  std::string refusal;
-  auto saver = openSave(game.store, savePath, refusal);
-  if (!saver) return alreadyRunning(refusal);
   engine.setSaveScheduler(std::move(saver));
 
   auto window =
