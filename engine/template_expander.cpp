@@ -231,7 +231,7 @@ class Expander {
       } else {
         fields.emplace_hint(fields.end(), key,
                             valueAt(
-                                v, [&] { return at.at(key); }, scope));
+                                v, [&, &key = key] { return at.at(key); }, scope));
       }
     }
     return out;
@@ -527,7 +527,7 @@ class Expander {
           siteFail(at.at("with").at(key),
                    "template \"" + name + "\" has no parameter \"" + key + "\"");
         args[key] = valueAt(
-            v, [&] { return at.at("with").at(key); }, scope);
+            v, [&, &key = key] { return at.at("with").at(key); }, scope);
       }
     }
     if (loop)
@@ -575,7 +575,7 @@ class Expander {
                                  " objects; change one of them with \"edit\"");
       patchObject(made[0],
                   Json{{key, valueAt(
-                                 v, [&] { return at.at(key); }, scope)}},
+                                 v, [&, &key = key] { return at.at(key); }, scope)}},
                   at);
     }
     if (node.contains("children")) {
