@@ -30,10 +30,7 @@ std::unique_ptr<MixerAudio> MixerAudio::open(std::filesystem::path soundFolder,
                                              std::string& error) {
   std::unique_ptr<MixerAudio> audio(new MixerAudio(std::move(soundFolder)));
   std::string why;
-  std::promise<std::string> tried;
-  tried.set_value(startAudio(why) ? std::string() : why);
-  audio->opening_ = tried.get_future();
-  if (auto failed = audio->finishOpening()) {
+  if (auto failed = audio->settle(startAudio(why) ? std::string() : why)) {
     error = *failed;
     return nullptr;
   }
@@ -57,7 +54,10 @@ void MixerAudio::startOpening() {
 }
 
 std::optional<std::string> MixerAudio::finishOpening() {
-  std::string why = opening_.get();
+  return settle(opening_.get());
+}
+
+std::optional<std::string> MixerAudio::settle(std::string why) {
   if (!why.empty()) {
     engine::log().warn("No sound device ({}); the game plays silently", why);
     // Over an SDL_AUDIODRIVER the player set too: the driver asked for has just failed.

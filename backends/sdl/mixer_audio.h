@@ -65,6 +65,9 @@ class MixerAudio : public AudioOutput {
     void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
   };
   explicit MixerAudio(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  // Where the device search ended (`why` empty: a device is open): the silent driver instead
+  // if need be, then the mixer's channels.
+  std::optional<std::string> settle(std::string why);
   // The file of a clip that may be played, or an empty path with the reason in `why`.
   std::filesystem::path checkedFile(const std::string& clip, std::string& why) const;
   Mix_Chunk* chunk(const std::string& clip, std::string* error);
