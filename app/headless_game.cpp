@@ -1,31 +1,14 @@
 #include "app/headless_game.h"
 
 #include <stdexcept>
+#include <utility>
 
-#include "ads/ad_network.h"
-#include "app/register_types.h"
-#include "app/systems.h"
 #include "engine/scene_loader.h"
 
 namespace app {
 
-namespace {
-engine::Registry& registered(engine::Registry& r) {
-  registerAllTypes(r);
-  return r;
-}
-}  // namespace
-
-HeadlessGame::HeadlessGame(std::filesystem::path assets)
-    : engine(registered(registry), store, device, audio) {
-  installSystems(engine);
-  ads::installAds(engine, ads, ads);
-  provideSettings(engine.services(), settings);
-  if (!assets.empty()) {
-    engine.addScene("Home", assets / "scenes" / "home.json");
-    engine.addScene("Game Scene", assets / "scenes" / "game_scene.json");
-  }
-}
+HeadlessGame::HeadlessGame(const std::filesystem::path& assets, Settings settings)
+    : Game(device, audio, assets, std::move(settings)) {}
 
 std::optional<std::string> HeadlessGame::load(const std::filesystem::path& file,
                                               const std::string& name) {

@@ -1,27 +1,32 @@
 #pragma once
-// The whole game without a window: every component type registered, a store, a recording
-// device and audio output, and the engine. Tests, benchmarks and the headless runner use it, so
+// The whole game without a window: the Game played through a recording device and audio output,
+// with the steps a test takes. Tests, benchmarks, the tools and the headless runner use it, so
 // they run exactly the logic the player gets.
 
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 
+#include "app/game.h"
 #include "app/settings.h"
-#include "engine/engine.h"
-#include "engine/registry.h"
-#include "engine/store.h"
+#include "engine/object.h"
 #include "platform/audio_output.h"
 #include "platform/device.h"
-#include "platform/simulated_ads.h"
 
 namespace app {
 
-class HeadlessGame {
+// What the headless game plays through, and what a test reads back from it.
+struct Recordings {
+  platform::RecordingDevice device;
+  platform::RecordingAudio audio;
+};
+
+// Recordings is the first base, so the recordings are made before the Game that plays through
+// them and go after it.
+class HeadlessGame : public Recordings, public Game {
  public:
   // `assets` holds scenes/; the two game scenes are registered by name from there.
-  explicit HeadlessGame(std::filesystem::path assets = {});
+  explicit HeadlessGame(const std::filesystem::path& assets = {}, Settings settings = {});
 
   // Loads a scene file (or text) now; returns the loader's message on failure.
   std::optional<std::string> load(const std::filesystem::path& sceneFile,
@@ -38,16 +43,6 @@ class HeadlessGame {
   // Calls a registered operation on the first component of `type` in the scene, as a button
   // bound to "type.operation" would. Throws std::invalid_argument naming what is missing.
   void invoke(const std::string& type, const std::string& operation);
-
-  engine::Registry registry;
-  engine::Store store;
-  platform::RecordingDevice device;
-  platform::RecordingAudio audio;
-  // Provided to the components through engine.services(); both outlive the engine, whose
-  // scene disposes its ads when it goes.
-  Settings settings;
-  platform::SimulatedAds ads;
-  engine::Engine engine;
 };
 
 }  // namespace app

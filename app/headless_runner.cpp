@@ -48,9 +48,7 @@ int runHeadless(const Options& options) {
   std::filesystem::path assets = assetFolder(options.assets);
   // Only the lines the script checks for are kept: a long run writes a trace line a frame.
   engine::LogCapture log(logLinesChecked(steps));
-  HeadlessGame game(assets);
-  game.settings = *settings;
-  game.ads.configure(game.settings.adNetwork);
+  HeadlessGame game(assets, *settings);
 
   // Without --prefs the runner keeps progress in memory only, so a script never touches the
   // player's own save.

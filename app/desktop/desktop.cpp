@@ -8,14 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "ads/ad_network.h"
 #include "app/asset_paths.h"
 #include "app/desktop/frame_loop.h"
-#include "app/register_types.h"
+#include "app/game.h"
 #include "app/save_opening.h"
 #include "app/sdl/preflight.h"
-#include "app/settings.h"
-#include "app/systems.h"
 #include "backends/sdl/accelerometer.h"
 #include "backends/sdl/desktop_device.h"
 #include "backends/sdl/fonts.h"
@@ -28,11 +25,8 @@
 #include "backends/sdl/window.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/registry.h"
 #include "engine/save_scheduler.h"
-#include "engine/store.h"
 #include "platform/save_file.h"
-#include "platform/simulated_ads.h"
 
 namespace app {
 
@@ -62,18 +56,6 @@ int noDisplay(const std::string& why) {
   return 2;
 }
 
-// The parts of the game that live as long as the window; declared in the order they must be
-// made, and so destroyed in reverse: the engine (and its scene) before what it refers to.
-struct Game {
-  engine::Registry registry;
-  engine::Store store;
-  Settings settings;
-  platform::SimulatedAds ads;
-  std::unique_ptr<sdl::DesktopDevice> device;
-  std::unique_ptr<sdl::MixerAudio> audio;
-  std::unique_ptr<engine::Engine> engine;
-};
-
 }  // namespace
 
 int runDesktop(const Options& options) {
@@ -84,7 +66,11 @@ int runDesktop(const Options& options) {
   auto library = sdl::Library::start(sdl::Library::Video::Needed, error);
   if (!library) return noDisplay(error);
   std::filesystem::path assets = assetFolder(options.assets);
-  Game game;
+  // What the game plays through, made before it and gone after it. Neither starts a thread.
+  sdl::DesktopDevice device;
+  auto audio = sdl::MixerAudio::unopened(assets / "sounds");
+  Game game(device, *audio, assets, *settings);
+  engine::Engine& engine = game.engine;
   // The save is locked before any other thread starts: the message box of a second start runs
   // in a child process forked from this one, which must not inherit a lock another thread held.
   std::filesystem::path savePath =
@@ -94,27 +80,13 @@ int runDesktop(const Options& options) {
   if (!saver) return alreadyRunning(refusal);
   // The sound device is looked for while the fonts, the scenes and the window open; the first
   // use of the mixer, the sounds' check, waits for it.
-  game.audio = sdl::MixerAudio::unopened(assets / "sounds");
-  game.audio->startOpening();
+  audio->startOpening();
   auto fonts = sdl::Fonts::open(sdl::FontFiles{}, error);
   if (!fonts) return fail(error);
 
-  game.settings = *settings;
-  game.ads.configure(game.settings.adNetwork);
-  registerAllTypes(game.registry);
-  game.device = std::make_unique<sdl::DesktopDevice>();
-  game.engine =
-      std::make_unique<engine::Engine>(game.registry, game.store, *game.device, *game.audio);
-  engine::Engine& engine = *game.engine;
-  installSystems(engine);
-  ads::installAds(engine, game.ads, game.ads);
-  provideSettings(engine.services(), game.settings);
-
-  auto scenes = gameScenes(assets);
-  for (const auto& s : scenes) engine.addScene(s.name, s.file);
   // The scenes load on a thread of their own while the window opens, the longest wait of the
   // start; the window is shown only once they are checked, so bad data still opens none.
-  auto loading = std::async(std::launch::async, [&] { return loadScenes(engine, scenes); });
+  auto loading = std::async(std::launch::async, [&] { return loadScenes(engine, game.scenes); });
 
   engine.setSaveScheduler(std::move(saver));
 
@@ -122,9 +94,9 @@ int runDesktop(const Options& options) {
       sdl::Window::open("Quillmaze", options.fullscreen, error, sdl::Window::Shown::Later);
   if (!window) return fail(error);
   LoadedScenes loaded = loading.get();
-  if (auto failed = game.audio->finishOpening()) return fail(*failed);
+  if (auto failed = audio->finishOpening()) return fail(*failed);
   Preflight checked;
-  if (auto problem = checkScenes(loaded, scenes, *game.audio, *fonts, checked))
+  if (auto problem = checkScenes(loaded, game.scenes, *audio, *fonts, checked))
     return fail(*problem);
   loaded = {};
 #ifdef __GLIBC__
@@ -138,7 +110,7 @@ int runDesktop(const Options& options) {
   sdl::FrameDumper dumper;
 
   engine.setScene(std::move(checked.home));
-  int status = runFrameLoop({engine, *window, renderer, *game.device, input, dumper, game.ads});
+  int status = runFrameLoop({engine, *window, renderer, device, input, dumper, game.ads});
   if (auto unsaved = closeSave(*engine.saveScheduler()); !unsaved.empty())
     std::fprintf(stderr, "quillmaze: %s\n", unsaved.c_str());
   return status;

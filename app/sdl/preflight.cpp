@@ -9,11 +9,6 @@
 
 namespace app {
 
-std::vector<SceneFile> gameScenes(const std::filesystem::path& assets) {
-  return {{"Home", assets / "scenes" / "home.json"},
-          {"Game Scene", assets / "scenes" / "game_scene.json"}};
-}
-
 std::set<std::string> clipsOf(const engine::Scene& scene) {
   std::set<std::string> clips;
   scene.forEachObject([&](engine::Object& o) {

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "app/game.h"
 #include "engine/scene.h"
 
 namespace engine {
@@ -21,14 +22,6 @@ class MixerAudio;
 }  // namespace platform::sdl
 
 namespace app {
-
-struct SceneFile {
-  std::string name;  // "Home"
-  std::filesystem::path file;
-};
-
-// The scenes the game opens by name: "Home" and "Game Scene" from <assets>/scenes/.
-std::vector<SceneFile> gameScenes(const std::filesystem::path& assets);
 
 // The sound clips a scene names (music objects and sound banks), and its emoji with the path of
 // the first object that draws each.

@@ -12,12 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/ad_network.h"
+#include "app/game.h"
 #include "app/options.h"
-#include "app/register_types.h"
 #include "app/sdl/preflight.h"
 #include "app/settings.h"
-#include "app/systems.h"
 #include "backends/sdl/accelerometer.h"
 #include "backends/sdl/fonts.h"
 #include "backends/sdl/frame_dump.h"
@@ -31,12 +29,9 @@
 #include "core/store_keys.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/registry.h"
 #include "engine/save_scheduler.h"
 #include "engine/scene.h"
-#include "engine/store.h"
 #include "platform/save_file.h"
-#include "platform/simulated_ads.h"
 
 namespace {
 
@@ -47,16 +42,13 @@ constexpr double kMaxStep = 0.1;  // a hidden tab's long gap counts as this much
 const std::filesystem::path kAssets = "/assets";
 
 // Everything that lives as long as the page, made in this order and destroyed in reverse.
-struct WebGame {
+struct Page {
   std::unique_ptr<sdl::Library> library;
   std::unique_ptr<sdl::Fonts> fonts;
-  engine::Registry registry;
-  engine::Store store;
-  app::Settings settings;
-  platform::SimulatedAds ads;
-  std::unique_ptr<web::BrowserDevice> device;
+  web::BrowserDevice device;
   std::unique_ptr<sdl::MixerAudio> audio;
-  std::unique_ptr<engine::Engine> engine;
+  std::unique_ptr<app::Game> game;
+  engine::Engine& engine() const { return game->engine; }
   std::unique_ptr<sdl::Window> window;
   std::unique_ptr<sdl::SceneRenderer> renderer;
   std::unique_ptr<sdl::Accelerometer> accelerometer;
@@ -69,7 +61,7 @@ struct WebGame {
   long frames = 0, presented = 0;
 };
 
-std::unique_ptr<WebGame> game;
+std::unique_ptr<Page> page;
 bool failed = false;
 
 // The screen as the page last described it (web/screen.js): kept apart from the game, since the
@@ -88,7 +80,7 @@ void fail(const std::string& message) {
 
 // Made on the first frame after the save folder has been read back from IndexedDB.
 void start() {
-  auto g = std::make_unique<WebGame>();
+  auto g = std::make_unique<Page>();
   std::string error;
   app::Options options;
   auto settings = app::loadSettings(options, error);
@@ -97,28 +89,19 @@ void start() {
   if (!g->library) return fail(error);
   g->fonts = sdl::Fonts::open(sdl::FontFiles{}, error);
   if (!g->fonts) return fail(error);
-  g->settings = *settings;
-  g->ads.configure(g->settings.adNetwork);
-  app::registerAllTypes(g->registry);
-  g->device = std::make_unique<web::BrowserDevice>();
   g->audio = sdl::MixerAudio::open(kAssets / "sounds", error);
   if (!g->audio) return fail(error);
-  g->engine = std::make_unique<engine::Engine>(g->registry, g->store, *g->device, *g->audio);
-  engine::Engine& engine = *g->engine;
-  app::installSystems(engine);
-  ads::installAds(engine, g->ads, g->ads);
-  app::provideSettings(engine.services(), g->settings);
+  g->game = std::make_unique<app::Game>(g->device, *g->audio, kAssets, *settings);
+  engine::Engine& engine = g->engine();
 
-  auto scenes = app::gameScenes(kAssets);
-  for (const auto& s : scenes) engine.addScene(s.name, s.file);
   app::Preflight checked;
-  if (auto problem = app::preflight(engine, scenes, *g->audio, *g->fonts, checked))
+  if (auto problem = app::preflight(engine, g->game->scenes, *g->audio, *g->fonts, checked))
     return fail(*problem);
 
   // The page has one thread, and its save folder lives in memory until persisted: saving inline
   // costs the frame no disk wait.
   auto saver = std::make_unique<engine::SaveScheduler>(
-      g->store, platform::SaveFile(std::filesystem::path(web::kSaveFolder) / "progress.save"),
+      g->game->store, platform::SaveFile(std::filesystem::path(web::kSaveFolder) / "progress.save"),
       core::keys::progressKeys(), engine::SaveWorker::Mode::Inline);
   saver->load();
   engine.setSaveScheduler(std::move(saver));
@@ -130,24 +113,24 @@ void start() {
   g->accelerometer = sdl::Accelerometer::open();
   g->input = std::make_unique<sdl::InputPump>(*g->window, engine, g->accelerometer.get());
   engine.setScene(std::move(checked.home));
-  game = std::move(g);
+  page = std::move(g);
   engine::log().info("The game is running in the browser");
 }
 
 void persistIfSaved() {
-  auto* saver = game->engine->saveScheduler();
-  if (saver->saves() == game->persistedSaves) return;
-  game->persistedSaves = saver->saves();
+  auto* saver = page->engine().saveScheduler();
+  if (saver->saves() == page->persistedSaves) return;
+  page->persistedSaves = saver->saves();
   web::persistSaveFolder();
 }
 
 void frame() {
   if (failed) return;
-  if (!game) {
+  if (!page) {
     if (web::saveFolderReady()) start();
     return;
   }
-  WebGame& g = *game;
+  Page& g = *page;
   double now = emscripten_get_now() / 1000;
   double dt = g.last < 0 ? 1.0 / 60 : std::clamp(now - g.last, 0.0, kMaxStep);
   g.last = now;
@@ -155,24 +138,24 @@ void frame() {
   g.input->poll();
   int width = 0, height = 0;
   g.window->drawableSize(width, height);
-  if (width > 0 && height > 0) g.engine->setWindowSize(width, height);
-  g.engine->setSafeInsets(pageScreen.insets);
-  g.engine->setHandheld(pageScreen.handheld);
-  g.device->update(now, width, height);
-  g.engine->step(static_cast<float>(dt));
-  if (const auto& fatal = g.engine->fatalError()) return fail(*fatal);
+  if (width > 0 && height > 0) g.engine().setWindowSize(width, height);
+  g.engine().setSafeInsets(pageScreen.insets);
+  g.engine().setHandheld(pageScreen.handheld);
+  g.device.update(now, width, height);
+  g.engine().step(static_cast<float>(dt));
+  if (const auto& fatal = g.engine().fatalError()) return fail(*fatal);
   persistIfSaved();
   // The back key on the home screen quits a desktop game; a page is never closed by the game,
   // so all that is left of quitting is saving at once.
-  if (g.device->quitRequested() && !g.quitSaved) {
+  if (g.device.quitRequested() && !g.quitSaved) {
     g.quitSaved = true;
-    g.engine->saveScheduler()->flush();
+    g.engine().saveScheduler()->flush();
     persistIfSaved();
   }
   // As on the desktop, a frame that shows nothing new is neither drawn nor presented: the
   // canvas keeps its last picture, and a phone's battery is spared the redraw.
-  bool changed =
-      g.renderer->prepare(*g.engine, g.device->viewShake(g.engine->camera().scale()), &g.ads);
+  bool changed = g.renderer->prepare(g.engine(), g.device.viewShake(g.engine().camera().scale()),
+                                     &g.game->ads);
   bool repaint = g.input->takeRepaint();
   ++g.frames;
   if (!changed && !repaint) return;
@@ -187,14 +170,14 @@ extern "C" {
 
 // The state dump of the latest frame, as JSON text; the page's quillmaze.state() parses it.
 EMSCRIPTEN_KEEPALIVE const char* qm_web_state() {
-  if (!game) return failed ? "{\"failed\": true}" : "{\"starting\": true}";
+  if (!page) return failed ? "{\"failed\": true}" : "{\"starting\": true}";
   sdl::FrameTimes times;
-  times.frames = game->frames;
-  times.presentedShare = game->frames > 0 ? double(game->presented) / game->frames : 1;
-  game->frames = game->presented = 0;
-  game->state =
-      sdl::stateDump(*game->engine, game->renderer->stats(), times, game->engine->frame());
-  return game->state.c_str();
+  times.frames = page->frames;
+  times.presentedShare = page->frames > 0 ? double(page->presented) / page->frames : 1;
+  page->frames = page->presented = 0;
+  page->state =
+      sdl::stateDump(page->engine(), page->renderer->stats(), times, page->engine().frame());
+  return page->state.c_str();
 }
 
 // The page's description of the screen: the safe area's insets in device pixels, and whether it
@@ -211,7 +194,7 @@ EMSCRIPTEN_KEEPALIVE void qm_web_screen(double left, double top, double right, d
 // twice a second does not disturb the figures a test reads.
 EMSCRIPTEN_KEEPALIVE const char* qm_web_scene() {
   static std::string answer;
-  engine::Scene* scene = game ? game->engine->scene() : nullptr;
+  engine::Scene* scene = page ? page->engine().scene() : nullptr;
   if (!scene) return "{}";
   bool panel = false;
   scene->forEachObject([&](engine::Object& o) {
@@ -225,13 +208,13 @@ EMSCRIPTEN_KEEPALIVE const char* qm_web_scene() {
 
 // The browser's back (web/page_input.js): the game's back key, as Escape is on the desktop.
 EMSCRIPTEN_KEEPALIVE void qm_web_back() {
-  if (game) game->engine->input().keyDown(engine::Key::Back);
+  if (page) page->engine().input().keyDown(engine::Key::Back);
 }
 
 // The page is being hidden or closed: save now and write through to IndexedDB.
 EMSCRIPTEN_KEEPALIVE void qm_web_flush() {
-  if (!game) return;
-  game->engine->saveScheduler()->flush();
+  if (!page) return;
+  page->engine().saveScheduler()->flush();
   persistIfSaved();
 }
 }
