@@ -17,7 +17,7 @@ Options:
       --prefs FILE      keep saved progress in FILE instead of the per-user data folder
       --settings FILE   read settings (store address, ad placements, ad network) from FILE
       --set KEY=VALUE   override one setting of the settings file
-      --dev             developer mode
+      --dev             developer mode: a scene file saved reloads in the game
       --log-level LEVEL trace, debug, info (default), warn, error or off
       --assets DIR      the game's assets folder
 

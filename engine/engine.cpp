@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "engine/save_scheduler.h"
 #include "engine/scene_loader.h"
+#include "engine/scene_reload.h"
 #include "engine/screen_layout.h"
 
 namespace engine {
@@ -89,10 +90,15 @@ void Engine::setSaveScheduler(std::unique_ptr<SaveScheduler> saver) {
   saver_ = std::move(saver);
 }
 
+void Engine::setSceneReload(std::unique_ptr<SceneReload> reload) {
+  reload_ = std::move(reload);
+}
+
 void Engine::step(float dt) {
   dt_ = dt;
   elapsed_ += dt;
   ++frame_;
+  if (reload_) reload_->beforeFrame(*this);
   if (!scene_) {
     endFrame();
     return;
@@ -159,7 +165,10 @@ void Engine::endFrame() {
     pendingLoad_.reset();
     if (auto error = loadScene(name)) {
       log().error("{}", *error);
-      fatal_ = *error;
+      if (reload_)
+        reload_->loadFailed(*this, name, *error);
+      else
+        fatal_ = *error;
     }
   }
   if (saver_) saver_->endOfFrame(elapsed_, loadRequested);

@@ -2,6 +2,8 @@
 // The engine: the current scene, the frame loop, and what the components reach through it.
 //
 // Frame order, fixed (step()):
+//   0. Developer mode only: scene data changed on disk is loaded again (scene_reload.h), the
+//      new scene replacing the old before anything of the frame runs.
 //   1. Lifecycle: creation, first-enable and start steps that are due (see component.h).
 //   2. Focus: the pending focus event, if any (the first frame always delivers true).
 //   3. Resize: every active component's size-changed step, when the view's size changed since
@@ -14,7 +16,8 @@
 //   6. Frame steps of every active component, in scene order.
 //   7. Scene systems (physics: world step, then contact events).
 //   8. Music objects start or stop with their shown state.
-//   9. End of frame: destroy requests applied, a requested scene load performed, the save
+//   9. End of frame: destroy requests applied, a requested scene load performed (one that fails
+//      ends the game, or in developer mode leaves the scene as it is and says why), the save
 //      scheduler consulted (it hands a copy of the store to its worker thread and never waits
 //      for the disk), the input consumed.
 
@@ -40,6 +43,7 @@
 namespace engine {
 
 class SaveScheduler;
+class SceneReload;
 
 class Engine {
  public:
@@ -104,6 +108,9 @@ class Engine {
   }
   void setSaveScheduler(std::unique_ptr<SaveScheduler> saver);
   SaveScheduler* saveScheduler() const { return saver_.get(); }
+  // Developer mode: scene data is watched and loaded again when it changes (scene_reload.h).
+  void setSceneReload(std::unique_ptr<SceneReload> reload);
+  SceneReload* sceneReload() const { return reload_.get(); }
   // What the game must tell the player about saving, drawn over the scene while it is not
   // empty: "Progress can't be saved: <reason>" (SaveScheduler::notice()).
   const std::string& saveNotice() const;
@@ -129,6 +136,7 @@ class Engine {
   std::optional<std::string> fatal_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   std::unique_ptr<SaveScheduler> saver_;
+  std::unique_ptr<SceneReload> reload_;
   std::optional<bool> pendingFocus_ = true;
   bool focused_ = true;
   bool sizeChanged_ = false;

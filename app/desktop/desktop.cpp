@@ -12,6 +12,7 @@
 #include "app/desktop/frame_loop.h"
 #include "app/game.h"
 #include "app/save_opening.h"
+#include "app/scene_watch.h"
 #include "app/sdl/preflight.h"
 #include "backends/sdl/accelerometer.h"
 #include "backends/sdl/desktop_device.h"
@@ -89,6 +90,7 @@ int runDesktop(const Options& options) {
   auto loading = std::async(std::launch::async, [&] { return loadScenes(engine, game.scenes); });
 
   engine.setSaveScheduler(std::move(saver));
+  if (game.settings.ads.developerMode) watchScenes(engine, assets / "scenes");
 
   auto window =
       sdl::Window::open("Quillmaze", options.fullscreen, error, sdl::Window::Shown::Later);

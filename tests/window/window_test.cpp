@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -207,6 +209,7 @@ class Game {
     return s;
   }
   std::string log() const { return readFile(dir_ / "game.log"); }
+  pid_t pid() const { return pid_; }
 
   // The latest dump numbered above `after`, waiting for it; null if none came.
   Json dumpAfter(long after) {
@@ -586,6 +589,101 @@ TEST_F(WindowTest, EscapeQuitsWithExitZeroAndTheSettingIsSaved) {
 
 // Start-up refusals: one clear line, status 2, before any window. Each case is a copy of the
 // fixture assets with one fault.
+// The folders (by inode) a process watches through inotify, as its descriptors' /proc entries
+// list them.
+std::set<ino_t> watchedFolders(pid_t pid) {
+  std::set<ino_t> watched;
+  std::error_code ec;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fdinfo", ec)) {
+    std::ifstream in(fd.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      auto at = line.find(" ino:");
+      if (line.rfind("inotify ", 0) == 0 && at != std::string::npos)
+        watched.insert(static_cast<ino_t>(std::stoull(line.substr(at + 5), nullptr, 16)));
+    }
+  }
+  return watched;
+}
+
+ino_t inodeOf(const fs::path& p) {
+  struct stat st {};
+  return stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(WindowTest, WithoutDevNoSceneFolderIsWatched) {
+  auto game = start();
+  auto watched = watchedFolders(game->pid());
+  EXPECT_FALSE(
+      watched.count(inodeOf(fs::path(QM_TEST_DATA) / ".." / "window" / "data" / "scenes")));
+}
+
+// An author at work: the game started with --dev on a copy of the assets, level 6 played, its
+// file saved as an editor saves (a new file renamed over the old), then broken, then mended.
+TEST_F(WindowTest, WithDevASavedLevelIsSeenAndABrokenOneIsNamedOverTheLastGood) {
+  fs::path assets = dir_ / "assets";
+  fs::copy(QM_ASSETS, assets, fs::copy_options::recursive);
+  {
+    platform::SaveFile seed(dir_ / "progress.save");
+    ASSERT_TRUE(seed.save({{"level", 6}, {"highestLevel", 6}, {"back", 1}}).ok);
+  }
+  Game game(XServer::get().display(), assets, dir_, {}, {"--dev", "--set", "adNetwork.fill=never"});
+  ASSERT_FALSE(game.dumpAfter(0).is_null()) << game.log();
+  ASSERT_FALSE(game.window().empty());
+  auto watched = watchedFolders(game.pid());
+  EXPECT_TRUE(watched.count(inodeOf(assets / "scenes")));
+  EXPECT_TRUE(watched.count(inodeOf(assets / "scenes" / "levels")));
+  Json menu = game.dumpWhen([](const Json& d) { return shows(d, "LevelsMenu"); });
+  ASSERT_TRUE(shows(menu, "LevelsMenu")) << game.log();
+  if (shows(menu, "DailyGiftPanel")) {
+    ASSERT_TRUE(game.clickObject("DailyGiftPanel/Card/Later"));
+  }
+  ASSERT_TRUE(game.clickObject("LevelsMenu/Page1/L6"));
+  ASSERT_TRUE(game.waitUntil([](const Json& d) { return shows(d, "Level6"); })) << game.log();
+
+  const fs::path file = assets / "scenes" / "levels" / "level06.json";
+  const std::string original = readFile(file);
+  const std::string asked = "How many days in 5 weeks?", edited = "How many days in 6 weeks?";
+  ASSERT_NE(original.find(asked), std::string::npos);
+  std::string text = original;
+  text.replace(text.find(asked), asked.size(), edited);
+  auto saveAs = [&](const std::string& contents) {
+    std::ofstream(file.string() + "~") << contents;
+    fs::rename(file.string() + "~", file);
+  };
+  auto question = [](const Json& d) { return d["texts"].value("Level6/Question", std::string()); };
+  saveAs(text);
+  Json seen = game.dumpWhen([&](const Json& d) { return question(d) == edited; });
+  EXPECT_EQ(question(seen), edited) << game.log();
+  EXPECT_TRUE(shows(seen, "Level6"));
+  EXPECT_EQ(seen["texts"]["TopBar/LevelLabel"], "No.6");
+
+  std::ofstream(file, std::ios::trunc) << text.substr(0, text.size() / 2);
+  Json broken = game.dumpWhen([](const Json& d) { return shows(d, "ReloadError"); });
+  ASSERT_TRUE(shows(broken, "ReloadError")) << game.log();
+  std::string line = broken["texts"]["ReloadError/Message"];
+  EXPECT_EQ(line.rfind("levels/level06.json: malformed JSON", 0), 0u) << line;
+  EXPECT_TRUE(shows(broken, "Level6")) << "the last good level is kept";
+  EXPECT_EQ(question(broken), edited);
+  // Drawn: the bar's colour in the margin left of its words, in the frame the dump read back.
+  Picture frame = readPicture(dir_ / "dump.png");
+  ASSERT_GT(frame.width, 0);
+  const Json& c = broken["canvas"];
+  float s = c["scale"], ox = c["x"], oy = c["y"];
+  float bx = broken["positions"]["ReloadError"][0], by = broken["positions"]["ReloadError"][1];
+  int px = static_cast<int>(std::lround((bx - 344 + 360) * s + ox));
+  int py = static_cast<int>(std::lround(frame.height - ((by + 640) * s + oy)));
+  std::uint32_t bar = frame.at(px, py);
+  EXPECT_TRUE((bar >> 24) > 0x70 && ((bar >> 16) & 0xff) < 0x40 && ((bar >> 8) & 0xff) < 0x40)
+      << std::hex << bar;
+
+  saveAs(text);
+  Json mended = game.dumpWhen([](const Json& d) { return !shows(d, "ReloadError"); });
+  EXPECT_FALSE(shows(mended, "ReloadError")) << game.log();
+  EXPECT_TRUE(shows(mended, "Level6"));
+  EXPECT_EQ(question(mended), edited);
+}
+
 TEST_F(WindowTest, BadAssetsAreOneClearMessageAndExitTwo) {
   struct Case {
     const char* name;
