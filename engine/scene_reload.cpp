@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/screen_layout.h"
 #include "engine/text_metrics.h"
+#include "engine/utf8.h"
 #include "engine/word_layout.h"
 
 namespace engine {
@@ -29,6 +30,9 @@ std::string listed(const std::vector<std::filesystem::path>& files) {
 }
 
 constexpr float kBarWidth = 704, kMargin = 16, kFontSize = 24;
+// About six lines of the bar: a message that quotes a long piece of a file (a malformed string,
+// say) must not cover the level it is about. The log has it whole.
+constexpr std::size_t kShownBytes = 360;
 
 // A dark bar across the top of the canvas, in the colours of the save notice, so the words read
 // over any level; its height is set for each message.
@@ -66,6 +70,18 @@ float linesHeight(const std::string& message) {
   for (const auto& w : layoutWords(words, kBarWidth - 2 * kMargin, {kFontSize, true}))
     lines.insert(w.centre.y);
   return static_cast<float>(std::max<std::size_t>(lines.size(), 1)) * lineHeight(kFontSize);
+}
+
+std::string cutToFit(std::string message) {
+  if (message.size() <= kShownBytes) return message;
+  std::size_t end = 0;
+  while (end < kShownBytes) {
+    std::size_t n = utf8SequenceAt(message, end);
+    if (n == 0 || end + n > kShownBytes) break;
+    end += n;
+  }
+  message.resize(end);
+  return message + "\u2026";
 }
 
 // The loader names files by their whole path; under the watched folder the rest is enough.
@@ -119,8 +135,8 @@ void SceneReload::showError(Engine& engine, const std::string& error) {
     shown_ = ObjectRef(bar);
   }
   Object& words = *bar->children().front();
-  words.text->text = error_;
-  words.size.y = linesHeight(error_);
+  words.text->text = cutToFit(error_);
+  words.size.y = linesHeight(words.text->text);
   float height = words.size.y + 2 * kMargin;
   bar->transform.position.y += (bar->size.y - height) / 2;  // its top edge stays where it is
   bar->size.y = height;

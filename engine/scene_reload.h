@@ -12,7 +12,8 @@
 // A load that fails leaves the scene on screen playing as it is and shows the loader's one-line
 // message across the top of the safe area, in an object of its own (kErrorObject, its words in
 // the child "Message"; last of the scene's roots, so drawn over the rest; presses go through
-// it), until the data loads again. Files under the watched folder are named from there. A
+// it), until the data loads again. Files under the watched folder are named from there, and a
+// message longer than a few lines is cut short on screen (the log has it whole). A
 // scene load the game asks for (the back button, a level picked) that fails is, in developer
 // mode, no end of the game either: the scene stays, the message shows, and the next change
 // loads the scene that was asked for.

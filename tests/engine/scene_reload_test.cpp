@@ -236,6 +236,21 @@ TEST_F(SceneReloadTest, ANewFaultReplacesTheLineOnScreen) {
   EXPECT_EQ(game().engine.scene()->findAllNamed(engine::kErrorObject).size(), 1u);
 }
 
+// A message that quotes a long piece of the file is cut to a few lines on screen, so the bar
+// never covers the level; the whole of it is kept for the log.
+TEST_F(SceneReloadTest, ALongMessageIsCutShortOnScreen) {
+  playLevel(1);
+  std::string key(1000, 'k');
+  write(levelFile(1), level(1, "x", "\"" + key + "\": 1, "));
+  settle();
+  ASSERT_NE(errorShown(), nullptr);
+  std::string line = engine::textOf(errorShown());
+  EXPECT_LT(line.size(), 400u);
+  EXPECT_EQ(line.substr(line.size() - 3), "\u2026");
+  EXPECT_EQ(line.rfind("levels/level01.json: /object/kkk", 0), 0u) << line;
+  EXPECT_NE(game().engine.sceneReload()->error().find(key), std::string::npos);
+}
+
 // In developer mode a scene the game asks for that does not load ends nothing: the player stays
 // where they were, told why, and the mended data takes them where they were going.
 TEST_F(SceneReloadTest, ASceneAskedForThatDoesNotLoadLeavesThePlayerWhereTheyWereUntilMended) {
