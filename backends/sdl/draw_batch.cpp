@@ -30,8 +30,8 @@ void DrawBatch::addGeometry(SDL_Texture* texture, SDL_BlendMode blend, const SDL
   c.vertexCount = vertexCount;
   c.firstIndex = static_cast<int>(indices_.size());
   c.indexCount = indexCount;
-  Box b{vertices[0].position.x, vertices[0].position.y, vertices[0].position.x,
-        vertices[0].position.y};
+  render::Box b{vertices[0].position.x, vertices[0].position.y, vertices[0].position.x,
+                vertices[0].position.y};
   for (int i = 0; i < vertexCount; ++i) {
     const SDL_FPoint p = vertices[i].position;
     b = {std::min(b.left, p.x), std::min(b.top, p.y), std::max(b.right, p.x),

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "backends/sdl/occlusion.h"
+#include "render/occlusion.h"
 
 namespace platform::sdl {
 
@@ -19,7 +19,7 @@ struct DrawCall {
   Kind kind = Kind::Fill;
   SDL_Texture* texture = nullptr;  // what a copy or geometry samples; null for plain colour
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-  Box bounds;  // every output pixel it may touch
+  render::Box bounds;  // every output pixel it may touch
   // Copy: from `source` (all of the texture when `whole`) to `dst`, turned and mirrored, tinted.
   SDL_Rect source{0, 0, 0, 0};
   bool whole = true;
@@ -57,7 +57,7 @@ class DrawBatch {
   struct Run {
     int first = 0;  // the run's first call in runCalls_ order, linked through next_
     int last = 0;
-    Box bounds;  // of all its calls
+    render::Box bounds;  // of all its calls
   };
   std::vector<DrawCall> calls_;
   std::vector<SDL_Vertex> vertices_;

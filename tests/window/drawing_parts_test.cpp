@@ -133,7 +133,7 @@ TEST(ShapeOutlineTest, ATrapezoidHasAHalfTopAndItsSlantedEdgesMoveByTheWholeOffs
 
 #ifdef QM_HAS_SDL
 // Calls in a state (a texture, or none; a blending) over a box, in the order given.
-std::vector<int> orderOf(std::initializer_list<std::pair<int, platform::sdl::Box>> calls) {
+std::vector<int> orderOf(std::initializer_list<std::pair<int, render::Box>> calls) {
   platform::sdl::DrawBatch batch;
   for (const auto& [state, box] : calls) {
     platform::sdl::DrawCall c;
@@ -146,7 +146,7 @@ std::vector<int> orderOf(std::initializer_list<std::pair<int, platform::sdl::Box
 }
 
 TEST(DrawBatchTest, LikeCallsJoinOverWhatTheyDoNotTouchAndOverlappingOnesKeepTheirOrder) {
-  using platform::sdl::Box;
+  using render::Box;
   const Box a{0, 0, 100, 100}, b{200, 0, 300, 100}, inA{20, 20, 80, 80}, inB{220, 20, 280, 80};
   // Two buttons apart, each a body (1), a frame (2) and its own label (3, 4): the second's body
   // and frame join the first's, its label comes last.

@@ -27,11 +27,12 @@
 #include "app/headless_game.h"
 #include "backends/sdl/fonts.h"
 #include "backends/sdl/library.h"
-#include "backends/sdl/occlusion.h"
 #include "backends/sdl/renderer.h"
+#include "backends/sdl/sdl_color.h"
 #include "engine/object.h"
 #include "engine/save_scheduler.h"
 #include "platform/save_file.h"
+#include "render/occlusion.h"
 
 namespace {
 
@@ -580,8 +581,8 @@ TEST_F(SceneRendererTest, WhatIsTakenForAShapesFillAloneIsAllFill) {
     o.image->outline = line;
     o.image->outlineWidth = c.outlineWidth;
     drawn();
-    sdl::DrawItem d;
-    d.kind = sdl::DrawItem::Kind::Shape;
+    render::DrawItem d;
+    d.kind = render::DrawItem::Kind::Shape;
     d.shape = c.kind;
     d.x = 360 + 20.3f;
     d.y = 640 - 10.6f;
@@ -591,7 +592,7 @@ TEST_F(SceneRendererTest, WhatIsTakenForAShapesFillAloneIsAllFill) {
     d.lineWidth = c.outlineWidth;
     d.color = {255, 255, 255, 255};
     d.line = {51, 77, 128, 255};
-    const sdl::Box inside = sdl::pixelBox(sdl::fillOnlyBox(d));
+    const render::Box inside = render::pixelBox(render::fillOnlyBox(d));
     if (c.none) {
       EXPECT_TRUE(inside.empty());
       continue;

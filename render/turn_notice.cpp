@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "backends/sdl/renderer.h"
 #include "engine/camera.h"
+#include "render/draw_list_builder.h"
 
-namespace platform::sdl {
+namespace render {
 
-void SceneRenderer::addTurnNotice(const engine::Camera& cam) {
+void DrawListBuilder::addTurnNotice(const engine::Camera& cam) {
   const float w = static_cast<float>(cam.windowWidth()), h = static_cast<float>(cam.windowHeight());
   const float unit = std::min(w, h) / 100;
   Placement whole;
@@ -36,4 +36,4 @@ void SceneRenderer::addTurnNotice(const engine::Camera& cam) {
            0xffffffff, true, engine::Align::Center, static_cast<int>(std::lround(words.width)));
 }
 
-}  // namespace platform::sdl
+}  // namespace render

@@ -7,11 +7,18 @@
 #include <cmath>
 #include <string_view>
 
-#include "backends/sdl/renderer.h"
 #include "engine/camera.h"
 #include "platform/ad_overlay.h"
+#include "render/draw_list_builder.h"
 
-namespace platform::sdl {
+namespace render {
+
+using platform::AdCard;
+using platform::AdKind;
+using platform::AdOverlay;
+using platform::AdRect;
+using platform::BannerStrip;
+using platform::kAdScreenDensity;
 
 namespace {
 
@@ -26,7 +33,7 @@ std::uint32_t packedColor(unsigned hex) {
 
 }  // namespace
 
-void SceneRenderer::addAds(const AdOverlay& ads, const engine::Camera& cam) {
+void DrawListBuilder::addAds(const AdOverlay& ads, const engine::Camera& cam) {
   const float s = cam.scale();
   // A rectangle in SDK screen coordinates (density-2 units from the top-left corner of the
   // camera's column, y down).
@@ -49,7 +56,7 @@ void SceneRenderer::addAds(const AdOverlay& ads, const engine::Camera& cam) {
                    const Placement& p) -> DrawItem& {
     addLabel(p, text, std::max(1, static_cast<int>(std::lround(size * s))), packedColor(color),
              bold, engine::Align::Center, static_cast<int>(std::lround(p.width)));
-    return next_.lastItem();
+    return out_->lastItem();
   };
 
   ads.banners(banners_);
@@ -57,7 +64,7 @@ void SceneRenderer::addAds(const AdOverlay& ads, const engine::Camera& cam) {
   for (const BannerStrip& b : banners_) {
     Placement p = place(b.rect);
     box(p, rgba(0x263238), 0);
-    next_.appendText(label("Ad banner  \u00b7  ", 22, 0xeceff1, false, p), b.placementId);
+    out_->appendText(label("Ad banner  \u00b7  ", 22, 0xeceff1, false, p), b.placementId);
   }
   for (const AdCard& c : cards_) {
     Placement whole = place(c.rect);
@@ -74,7 +81,7 @@ void SceneRenderer::addAds(const AdOverlay& ads, const engine::Camera& cam) {
     label(c.kind == AdKind::RewardedVideo ? "A video plays here" : "A full-screen ad", 38, 0x3a4a60,
           false, line);
     line.centre.y = card.centre.y + 100 * s;
-    next_.appendText(label("placement ", 22, 0x8090a0, false, line), c.placementId);
+    out_->appendText(label("placement ", 22, 0x8090a0, false, line), c.placementId);
 
     if (!c.takesInput) continue;
     Placement close = place(c.closeButton);
@@ -91,4 +98,4 @@ void SceneRenderer::addAds(const AdOverlay& ads, const engine::Camera& cam) {
   }
 }
 
-}  // namespace platform::sdl
+}  // namespace render

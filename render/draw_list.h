@@ -1,20 +1,19 @@
 #pragma once
-// One frame as a list of drawing commands in output pixels: everything that decides the frame's
-// pixels and nothing else. The renderer builds it from the scene every frame (cheap: no pixels),
-// and compares it with the list it last drew: an equal list draws an equal frame, so the frame
-// need not be drawn or presented. Knowing "something changed" this way needs no promise from the
-// code that changes objects (any field may be written directly), and cannot miss a change that
-// shows, since the list is what gets drawn.
+// One frame as a list of drawing commands in output pixels (y down): everything that decides the
+// frame's pixels and nothing else. The builder (draw_list_builder.h) makes it from the engine
+// every frame (cheap: no pixels), and the renderer compares it with the list it last drew: an
+// equal list draws an equal frame, so the frame need not be drawn or presented. Knowing
+// "something changed" this way needs no promise from the code that changes objects (any field
+// may be written directly), and cannot miss a change that shows, since the list is what gets
+// drawn.
 //
 // The strings of texts and emoji live in one buffer of the list, so a list rebuilt each frame
 // reuses its memory instead of allocating.
 //
-// Pure data, no SDL calls.
-
-#include <SDL2/SDL_pixels.h>
-#include <SDL2/SDL_rect.h>
+// Pure data on engine types: no drawing library.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,11 +21,37 @@
 
 #include "engine/widgets.h"
 
-namespace platform::sdl {
+namespace render {
 
-inline bool operator==(SDL_Color a, SDL_Color b) {
-  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+// A colour as it is drawn, 8 bits a channel, alpha straight (not premultiplied).
+struct Rgba {
+  std::uint8_t r = 0, g = 0, b = 0, a = 0;
+  friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+// Packed as 0xRRGGBBAA, the form texts are keyed by.
+inline std::uint32_t packed(Rgba c) {
+  return (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a;
 }
+inline Rgba unpacked(std::uint32_t rgba) {
+  return {static_cast<std::uint8_t>(rgba >> 24), static_cast<std::uint8_t>(rgba >> 16),
+          static_cast<std::uint8_t>(rgba >> 8), static_cast<std::uint8_t>(rgba)};
+}
+
+// `c` with its alpha scaled by `factor` (clamped to 0..1).
+inline Rgba withAlpha(Rgba c, float factor) {
+  c.a = static_cast<std::uint8_t>(std::lround(c.a * std::clamp(factor, 0.0f, 1.0f)));
+  return c;
+}
+
+// A rectangle of whole pixels.
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// The colour behind the scene, where no backdrop covers the window.
+inline constexpr Rgba kCanvasColor{246, 243, 238, 255};
 
 struct DrawItem {
   enum class Kind : std::uint8_t { Shape, Sprite, Text, Quad };
@@ -39,9 +64,10 @@ struct DrawItem {
   // Shape: kind, corner radius and outline width in pixels. Quad: a plain filled rectangle.
   engine::ShapeKind shape = engine::ShapeKind::None;
   float radius = 0, lineWidth = 0;
-  SDL_Color color{0, 0, 0, 0};  // shape fill, sprite tint, text colour, quad colour
-  SDL_Color line{0, 0, 0, 0};   // shape outline
-  // Text: as TextKey has it. Text and Sprite: the string, in the list's buffer.
+  Rgba color;  // shape fill, sprite tint, text colour, quad colour
+  Rgba line;   // shape outline
+  // Text: how it is laid out (size, weight, wrap width, alignment). Text and Sprite: the string,
+  // in the list's buffer.
   int pixelSize = 0, wrapWidth = 0;
   bool bold = false;
   engine::Align align = engine::Align::Center;
@@ -61,7 +87,7 @@ class DrawList {
   void endClipped() { clipped_ = static_cast<int>(items_.size()); }
   int clippedCount() const { return clipped_ < 0 ? static_cast<int>(items_.size()) : clipped_; }
   // The output and the canvas inside it, in pixels.
-  void setFrame(int outputWidth, int outputHeight, SDL_Rect canvas) {
+  void setFrame(int outputWidth, int outputHeight, PixelRect canvas) {
     outputWidth_ = outputWidth;
     outputHeight_ = outputHeight;
     canvas_ = canvas;
@@ -83,7 +109,7 @@ class DrawList {
   }
 
   const std::vector<DrawItem>& items() const { return items_; }
-  const SDL_Rect& canvas() const { return canvas_; }
+  const PixelRect& canvas() const { return canvas_; }
   int outputWidth() const { return outputWidth_; }
   int outputHeight() const { return outputHeight_; }
 
@@ -108,19 +134,14 @@ class DrawList {
     return -1;
   }
 
-  friend bool operator==(const DrawList& a, const DrawList& b) {
-    return a.outputWidth_ == b.outputWidth_ && a.outputHeight_ == b.outputHeight_ &&
-           a.canvas_.x == b.canvas_.x && a.canvas_.y == b.canvas_.y && a.canvas_.w == b.canvas_.w &&
-           a.canvas_.h == b.canvas_.h && a.clipped_ == b.clipped_ && a.items_ == b.items_ &&
-           a.chars_ == b.chars_;
-  }
+  friend bool operator==(const DrawList&, const DrawList&) = default;
 
  private:
   std::vector<DrawItem> items_;
   std::string chars_;
   int outputWidth_ = 0, outputHeight_ = 0;
-  SDL_Rect canvas_{0, 0, 0, 0};
+  PixelRect canvas_;
   int clipped_ = -1;
 };
 
-}  // namespace platform::sdl
+}  // namespace render

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "backends/sdl/renderer.h"
 #include "engine/camera.h"
+#include "render/draw_list_builder.h"
 
-namespace platform::sdl {
+namespace render {
 
-void SceneRenderer::addSaveNotice(const engine::Camera& cam, const std::string& notice) {
+void DrawListBuilder::addSaveNotice(const engine::Camera& cam, const std::string& notice) {
   const float w = static_cast<float>(cam.windowWidth());
   const float unit = cam.scale();
   const float width = std::min(w, engine::kCanvasWidth * unit) - 16 * unit;
@@ -29,4 +29,4 @@ void SceneRenderer::addSaveNotice(const engine::Camera& cam, const std::string& 
            static_cast<int>(std::lround(words.width)));
 }
 
-}  // namespace platform::sdl
+}  // namespace render

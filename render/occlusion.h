@@ -1,18 +1,18 @@
 #pragma once
 // What an opaque item hides, in output pixels: the rectangles inside an item that come out
 // fully opaque once it is drawn, and a rectangle cut into the parts that such rectangles leave
-// uncovered. The renderer skips an item wholly under a later opaque rectangle and draws an
-// opaque rectangle (a background, a bar) only where nothing opaque comes over it later.
-// Pure geometry, no SDL calls.
+// uncovered. The frame planner (frame_plan.h) skips an item wholly under a later opaque
+// rectangle and has an opaque rectangle (a background, a bar) drawn only where nothing opaque
+// comes over it later. Pure geometry.
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
-#include "backends/sdl/draw_list.h"
+#include "render/draw_list.h"
 
-namespace platform::sdl {
+namespace render {
 
 struct Box {
   float left = 0, top = 0, right = 0, bottom = 0;
@@ -128,4 +128,4 @@ inline void subtractBoxes(const Box& whole, const std::vector<Box>& holes, std::
   }
 }
 
-}  // namespace platform::sdl
+}  // namespace render
