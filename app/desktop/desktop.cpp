@@ -14,15 +14,13 @@
 #include "app/save_opening.h"
 #include "app/scene_watch.h"
 #include "app/sdl/preflight.h"
-#include "backends/sdl/accelerometer.h"
 #include "backends/sdl/desktop_device.h"
 #include "backends/sdl/fonts.h"
 #include "backends/sdl/frame_dump.h"
-#include "backends/sdl/input_pump.h"
+#include "backends/sdl/frame_tick.h"
 #include "backends/sdl/library.h"
 #include "backends/sdl/message_box.h"
 #include "backends/sdl/mixer_audio.h"
-#include "backends/sdl/renderer.h"
 #include "backends/sdl/window.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -106,13 +104,11 @@ int runDesktop(const Options& options) {
   malloc_trim(0);
 #endif
   window->show();
-  sdl::SceneRenderer renderer(window->renderer(), *fonts);
-  auto accelerometer = sdl::Accelerometer::open();
-  sdl::InputPump input(*window, engine, accelerometer.get());
+  sdl::FrameTick tick({engine, *window, *fonts, device, game.ads});
   sdl::FrameDumper dumper;
 
   engine.setScene(std::move(checked.home));
-  int status = runFrameLoop({engine, *window, renderer, device, input, dumper, game.ads});
+  int status = runFrameLoop({engine, *window, tick, dumper});
   if (auto unsaved = closeSave(*engine.saveScheduler()); !unsaved.empty())
     std::fprintf(stderr, "quillmaze: %s\n", unsaved.c_str());
   return status;

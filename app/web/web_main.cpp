@@ -5,7 +5,6 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -16,13 +15,11 @@
 #include "app/options.h"
 #include "app/sdl/preflight.h"
 #include "app/settings.h"
-#include "backends/sdl/accelerometer.h"
 #include "backends/sdl/fonts.h"
 #include "backends/sdl/frame_dump.h"
-#include "backends/sdl/input_pump.h"
+#include "backends/sdl/frame_tick.h"
 #include "backends/sdl/library.h"
 #include "backends/sdl/mixer_audio.h"
-#include "backends/sdl/renderer.h"
 #include "backends/sdl/window.h"
 #include "backends/web/browser.h"
 #include "backends/web/browser_device.h"
@@ -38,7 +35,6 @@ namespace {
 namespace sdl = platform::sdl;
 namespace web = platform::web;
 
-constexpr double kMaxStep = 0.1;  // a hidden tab's long gap counts as this much
 const std::filesystem::path kAssets = "/assets";
 
 // Everything that lives as long as the page, made in this order and destroyed in reverse.
@@ -50,10 +46,7 @@ struct Page {
   std::unique_ptr<app::Game> game;
   engine::Engine& engine() const { return game->engine; }
   std::unique_ptr<sdl::Window> window;
-  std::unique_ptr<sdl::SceneRenderer> renderer;
-  std::unique_ptr<sdl::Accelerometer> accelerometer;
-  std::unique_ptr<sdl::InputPump> input;
-  double last = -1;
+  std::unique_ptr<sdl::FrameTick> tick;
   int persistedSaves = 0;
   bool quitSaved = false;
   std::string state;  // the last state dump handed to the page
@@ -109,9 +102,8 @@ void start() {
 
   g->window = sdl::Window::open("Quillmaze", /*fullscreen=*/false, error);
   if (!g->window) return fail(error);
-  g->renderer = std::make_unique<sdl::SceneRenderer>(g->window->renderer(), *g->fonts);
-  g->accelerometer = sdl::Accelerometer::open();
-  g->input = std::make_unique<sdl::InputPump>(*g->window, engine, g->accelerometer.get());
+  g->tick = std::make_unique<sdl::FrameTick>(
+      sdl::FrameTick::Parts{engine, *g->window, *g->fonts, g->device, g->game->ads});
   engine.setScene(std::move(checked.home));
   page = std::move(g);
   engine::log().info("The game is running in the browser");
@@ -131,37 +123,24 @@ void frame() {
     return;
   }
   Page& g = *page;
-  double now = emscripten_get_now() / 1000;
-  double dt = g.last < 0 ? 1.0 / 60 : std::clamp(now - g.last, 0.0, kMaxStep);
-  g.last = now;
-
-  g.input->poll();
-  int width = 0, height = 0;
-  g.window->drawableSize(width, height);
-  if (width > 0 && height > 0) g.engine().setWindowSize(width, height);
-  g.engine().setSafeInsets(pageScreen.insets);
-  g.engine().setHandheld(pageScreen.handheld);
-  g.device.update(now, width, height);
-  g.engine().step(static_cast<float>(dt));
-  if (const auto& fatal = g.engine().fatalError()) return fail(*fatal);
+  g.tick->setScreen(pageScreen.insets, pageScreen.handheld);
+  auto stepped = g.tick->step(emscripten_get_now() / 1000);
+  if (stepped == sdl::FrameTick::Stepped::Failed) return fail(*g.engine().fatalError());
+  if (stepped == sdl::FrameTick::Stepped::Closed) return;  // no browser closes SDL's window
   persistIfSaved();
   // The back key on the home screen quits a desktop game; a page is never closed by the game,
   // so all that is left of quitting is saving at once.
-  if (g.device.quitRequested() && !g.quitSaved) {
+  if (stepped == sdl::FrameTick::Stepped::Quit && !g.quitSaved) {
     g.quitSaved = true;
     g.engine().saveScheduler()->flush();
     persistIfSaved();
   }
   // As on the desktop, a frame that shows nothing new is neither drawn nor presented: the
   // canvas keeps its last picture, and a phone's battery is spared the redraw.
-  bool changed = g.renderer->prepare(g.engine(), g.device.viewShake(g.engine().camera().scale()),
-                                     &g.game->ads);
-  bool repaint = g.input->takeRepaint();
   ++g.frames;
-  if (!changed && !repaint) return;
+  if (!g.tick->draw()) return;
   ++g.presented;
-  g.renderer->drawPrepared();
-  SDL_RenderPresent(g.window->renderer());
+  g.tick->present();
 }
 
 }  // namespace
@@ -176,7 +155,7 @@ EMSCRIPTEN_KEEPALIVE const char* qm_web_state() {
   times.presentedShare = page->frames > 0 ? double(page->presented) / page->frames : 1;
   page->frames = page->presented = 0;
   page->state =
-      sdl::stateDump(page->engine(), page->renderer->stats(), times, page->engine().frame());
+      sdl::stateDump(page->engine(), page->tick->renderer().stats(), times, page->engine().frame());
   return page->state.c_str();
 }
 
