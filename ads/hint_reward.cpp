@@ -1,7 +1,5 @@
 #include "ads/hint_reward.h"
 
-#include <nlohmann/json.hpp>
-
 #include "core/saturating.h"
 #include "core/store_keys.h"
 #include "engine/engine.h"

@@ -99,13 +99,18 @@ void BM_HomeSceneParseExpanded(benchmark::State& state) {
     state.SkipWithError("cannot read home.json");
     return;
   }
-  auto expanded = engine::expandTemplates(nlohmann::json::parse(bytes, nullptr, true, true),
-                                          "home.json", home.parent_path());
+  engine::ArenaTree tree;
+  std::uint32_t written = 0;
+  if (auto error = tree.parse(bytes, engine::kMaxJsonDepth, "home.json", {}, written)) {
+    state.SkipWithError(error->c_str());
+    return;
+  }
+  auto expanded = engine::expandTemplates(tree.root(), tree, "home.json", home.parent_path());
   if (!expanded.error.empty()) {
     state.SkipWithError(expanded.error.c_str());
     return;
   }
-  const std::string text = expanded.tree.dump();
+  const std::string text = expanded.tree.toJson().dump();
   for (auto _ : state) {
     auto j = nlohmann::json::parse(text);
     benchmark::DoNotOptimize(j);

@@ -1,7 +1,6 @@
 #include "core/audio_manager.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "engine/object.h"
 

@@ -1,7 +1,5 @@
 #include "core/level_control.h"
 
-#include <nlohmann/json.hpp>
-
 #include "core/game_control.h"
 #include "core/level_range.h"
 #include "core/number_text.h"

@@ -3,19 +3,110 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/json_sax_bounds.h"
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
 using Json = nlohmann::json;
+
+// Named, not anonymous: ArenaTree::Builder, which has the tree's linkage, holds a JsonBounds.
+namespace json_parse {
+
+// Thrown by JsonBounds::watch, caught by parseWithBounds.
+struct JsonTooDeep {};
+
+class JsonBounds {
+ public:
+  JsonBounds(int maxDepth, std::span<const std::string_view> words, std::uint32_t& written)
+      : maxDepth_(static_cast<std::size_t>(maxDepth)), words_(words), written_(written) {}
+
+  // An event that happens with more than maxDepth arrays and objects open is refused: the depth
+  // a parse callback would be given.
+  void watch(std::size_t open) const {
+    if (open > maxDepth_) throw JsonTooDeep{};
+  }
+  // Sets bit i of `written` when `key` reads words[i]; at most 32 words.
+  void noteKey(std::string_view key) const {
+    for (std::size_t w = 0; w < words_.size() && w < 32; ++w)
+      if (key == words_[w]) written_ |= std::uint32_t{1} << w;
+  }
+
+ private:
+  std::size_t maxDepth_;
+  std::span<const std::string_view> words_;
+  std::uint32_t& written_;
+};
+
+// The parser's message without the text it last read ("; last read: '...'"), which can be any
+// bytes of the file, a line of a file that was never JSON: the place (line and column) says
+// where to look without echoing what is there.
+std::string withoutBytesRead(std::string message) {
+  const std::string_view head = "; last read: '";
+  auto start = message.find(head);
+  if (start == std::string::npos) return message;
+  auto end = message.rfind("'; expected ");
+  if (end == std::string::npos || end < start + head.size() - 1)
+    end = message.size();
+  else
+    end += 1;
+  return message.erase(start, end - start);
+}
+
+// Runs the parser (comments allowed) over `text` into `sax`; returns what is wrong, after
+// `label`, or nothing.
+template <class Sax>
+std::optional<std::string> parseWithBounds(std::string_view text, int maxDepth,
+                                           const std::string& label, Sax& sax) {
+  try {
+    Json::sax_parse(text, &sax, Json::input_format_t::json, /*strict=*/true,
+                    /*ignore_comments=*/true);
+  } catch (const JsonTooDeep&) {
+    return label + ": JSON nested deeper than " + std::to_string(maxDepth) + " levels";
+  } catch (const Json::exception& e) {
+    // Parse errors, and numbers too large for a double (out_of_range).
+    return label + ": malformed JSON: " + withoutBytesRead(e.what());
+  }
+  return std::nullopt;
+}
+
+}  // namespace json_parse
+
+using json_parse::JsonBounds;
+using json_parse::parseWithBounds;
+
+ArenaJson ArenaJson::fromBool(bool v) {
+  ArenaJson j;
+  j.kind_ = Kind::Boolean;
+  j.boolean_ = v;
+  return j;
+}
+ArenaJson ArenaJson::fromInt(std::int64_t v) {
+  ArenaJson j;
+  j.kind_ = Kind::Integer;
+  j.integer_ = v;
+  return j;
+}
+ArenaJson ArenaJson::fromUnsigned(std::uint64_t v) {
+  ArenaJson j;
+  j.kind_ = Kind::Unsigned;
+  j.unsigned_ = v;
+  return j;
+}
+ArenaJson ArenaJson::fromDouble(double v) {
+  ArenaJson j;
+  j.kind_ = Kind::Float;
+  j.float_ = v;
+  return j;
+}
 
 std::size_t ArenaJson::size() const {
   switch (kind_) {
     case Kind::Null:
       return 0;
     case Kind::Array:
-    case Kind::Object:
       return count_;
+    case Kind::Object:
+      return count_ - (marked_ ? 1 : 0);
     default:
       return 1;
   }
@@ -23,7 +114,24 @@ std::size_t ArenaJson::size() const {
 
 std::span<const ArenaJson::Member> ArenaJson::members() const {
   if (kind_ != Kind::Object) return {};
-  return {members_, count_};
+  return marked_ ? std::span<const Member>{members_ + 1, count_ - 1}
+                 : std::span<const Member>{members_, count_};
+}
+
+std::span<const ArenaJson> ArenaJson::items() const {
+  if (kind_ != Kind::Array) return {};
+  return {items_, count_};
+}
+
+std::string_view ArenaJson::origin() const {
+  return marked_ ? members_[0].value.string() : std::string_view{};
+}
+
+std::string ArenaJson::dump() const {
+  // Whole numbers are most of what messages show (a repeat's variable), and need no nlohmann value.
+  if (kind_ == Kind::Integer) return std::to_string(integer_);
+  if (kind_ == Kind::Unsigned) return std::to_string(unsigned_);
+  return toJson().dump();
 }
 
 namespace {
@@ -85,7 +193,8 @@ Json ArenaJson::toJson() const {
 
 // The parser's events into the arena. The values of an open array or object wait on one stack
 // until it closes, then move into the arena side by side; an object's are sorted by key there.
-// Depth and words are watched as DepthBoundTree does (engine/json_depth.cpp).
+// The depth is watched from the parser's own events: no pre-scan of the text and no callback on
+// every value.
 class ArenaTree::Builder {
  public:
   Builder(ArenaTree& tree, const JsonBounds& bounds) : tree_(tree), bounds_(bounds) {}
@@ -259,6 +368,117 @@ void* ArenaTree::allocate(std::size_t bytes, std::size_t align) {
     chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(chunk_),
                    Chunk{std::make_unique<std::byte[]>(size), size});
     used_ = 0;
+  }
+}
+
+ArenaJson ArenaTree::string(std::string_view text) {
+  ArenaJson j;
+  j.kind_ = ArenaJson::Kind::String;
+  auto* at = static_cast<char*>(allocate(text.size(), 1));
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  j.chars_ = at;
+  j.count_ = static_cast<std::uint32_t>(text.size());
+  return j;
+}
+
+ArenaJson ArenaTree::array(std::span<const ArenaJson> items) {
+  ArenaJson j;
+  j.kind_ = ArenaJson::Kind::Array;
+  auto* at =
+      static_cast<ArenaJson*>(allocate(items.size() * sizeof(ArenaJson), alignof(ArenaJson)));
+  std::uninitialized_copy(items.begin(), items.end(), at);
+  j.items_ = at;
+  j.count_ = static_cast<std::uint32_t>(items.size());
+  return j;
+}
+
+ArenaJson ArenaTree::object(std::span<const ArenaJson::Member> members) {
+  ArenaJson j;
+  j.kind_ = ArenaJson::Kind::Object;
+  auto* at = static_cast<ArenaJson::Member*>(
+      allocate(members.size() * sizeof(ArenaJson::Member), alignof(ArenaJson::Member)));
+  std::uninitialized_copy(members.begin(), members.end(), at);
+  j.members_ = at;
+  j.count_ = static_cast<std::uint32_t>(members.size());
+  return j;
+}
+
+// The new object's members are the old ones with one changed, added or left out, so they are
+// written straight into the arena: no list is built first.
+ArenaJson ArenaTree::set(const ArenaJson& object, std::string_view key, const ArenaJson& value) {
+  std::span<const ArenaJson::Member> all{object.members_, object.count_};  // the origin too
+  const std::size_t first = object.marked_ ? 1 : 0;
+  auto it = std::lower_bound(
+      all.begin() + static_cast<std::ptrdiff_t>(first), all.end(), key,
+      [](const ArenaJson::Member& m, std::string_view k) { return before(m.key, k); });
+  const bool replace = it != all.end() && it->key == key;
+  const std::size_t n = all.size() + (replace ? 0 : 1);
+  auto* at = static_cast<ArenaJson::Member*>(
+      allocate(n * sizeof(ArenaJson::Member), alignof(ArenaJson::Member)));
+  auto* out = std::uninitialized_copy(all.begin(), it, at);
+  new (out++) ArenaJson::Member{key, value};
+  std::uninitialized_copy(replace ? it + 1 : it, all.end(), out);
+  ArenaJson j = object;
+  j.members_ = at;
+  j.count_ = static_cast<std::uint32_t>(n);
+  return j;
+}
+
+ArenaJson ArenaTree::erase(const ArenaJson& object, std::string_view key) {
+  const ArenaJson* v = object.find(key);
+  if (!v) return object;
+  std::span<const ArenaJson::Member> all{object.members_, object.count_};  // the origin too
+  auto* at = static_cast<ArenaJson::Member*>(
+      allocate((all.size() - 1) * sizeof(ArenaJson::Member), alignof(ArenaJson::Member)));
+  auto* out = at;
+  for (const auto& m : all)
+    if (&m.value != v) new (out++) ArenaJson::Member(m);
+  ArenaJson j = object;
+  j.members_ = at;
+  j.count_ = static_cast<std::uint32_t>(all.size() - 1);
+  return j;
+}
+
+ArenaJson ArenaTree::marked(const ArenaJson& object, std::string_view origin) {
+  auto own = object.members();
+  auto* at = static_cast<ArenaJson::Member*>(
+      allocate((own.size() + 1) * sizeof(ArenaJson::Member), alignof(ArenaJson::Member)));
+  new (at) ArenaJson::Member{{}, string(origin)};
+  std::uninitialized_copy(own.begin(), own.end(), at + 1);
+  ArenaJson j = object;
+  j.members_ = at;
+  j.count_ = static_cast<std::uint32_t>(own.size() + 1);
+  j.marked_ = true;
+  return j;
+}
+
+ArenaJson ArenaTree::copy(const ArenaJson& v) {
+  switch (v.kind_) {
+    case ArenaJson::Kind::String:
+      return string(v.string());
+    case ArenaJson::Kind::Array: {
+      auto items = v.items();
+      auto* at =
+          static_cast<ArenaJson*>(allocate(items.size() * sizeof(ArenaJson), alignof(ArenaJson)));
+      for (std::size_t i = 0; i < items.size(); ++i) new (at + i) ArenaJson(copy(items[i]));
+      ArenaJson j = v;
+      j.items_ = at;
+      return j;
+    }
+    case ArenaJson::Kind::Object: {
+      auto members = v.members();
+      auto* at = static_cast<ArenaJson::Member*>(
+          allocate(members.size() * sizeof(ArenaJson::Member), alignof(ArenaJson::Member)));
+      for (std::size_t i = 0; i < members.size(); ++i)
+        new (at + i) ArenaJson::Member{string(members[i].key).string(), copy(members[i].value)};
+      ArenaJson j;
+      j.kind_ = ArenaJson::Kind::Object;
+      j.members_ = at;
+      j.count_ = static_cast<std::uint32_t>(members.size());
+      return j;
+    }
+    default:
+      return v;
   }
 }
 

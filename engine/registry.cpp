@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -11,7 +10,7 @@ const ComponentType* Registry::find(const std::string& name) const {
   return it == types_.end() ? nullptr : &it->second;
 }
 
-std::string FieldTraits<std::int32_t>::parse(const Json& j, RefResolver&, std::int32_t& out) {
+std::string FieldTraits<std::int32_t>::parse(const ArenaJson& j, RefResolver&, std::int32_t& out) {
   if (!j.is_number_integer()) return "expected a whole number";
   auto v = j.get<long long>();
   if (j.is_number_unsigned() && j.get<unsigned long long>() > 0x7fffffffULL)
@@ -22,7 +21,7 @@ std::string FieldTraits<std::int32_t>::parse(const Json& j, RefResolver&, std::i
   return {};
 }
 
-std::string FieldTraits<float>::parse(const Json& j, RefResolver&, float& out) {
+std::string FieldTraits<float>::parse(const ArenaJson& j, RefResolver&, float& out) {
   if (!j.is_number()) return "expected a number";
   float f = j.get<float>();
   if (!std::isfinite(f)) return "expected a finite number";
@@ -30,19 +29,19 @@ std::string FieldTraits<float>::parse(const Json& j, RefResolver&, float& out) {
   return {};
 }
 
-std::string FieldTraits<bool>::parse(const Json& j, RefResolver&, bool& out) {
+std::string FieldTraits<bool>::parse(const ArenaJson& j, RefResolver&, bool& out) {
   if (!j.is_boolean()) return "expected true or false";
   out = j.get<bool>();
   return {};
 }
 
-std::string FieldTraits<std::string>::parse(const Json& j, RefResolver&, std::string& out) {
+std::string FieldTraits<std::string>::parse(const ArenaJson& j, RefResolver&, std::string& out) {
   if (!j.is_string()) return "expected a string";
   out = j.get<std::string>();
   return {};
 }
 
-std::string FieldTraits<ObjectRef>::parse(const Json& j, RefResolver& r, ObjectRef& out) {
+std::string FieldTraits<ObjectRef>::parse(const ArenaJson& j, RefResolver& r, ObjectRef& out) {
   if (j.is_null()) {
     out = {};
     return {};
@@ -55,7 +54,7 @@ std::string FieldTraits<ObjectRef>::parse(const Json& j, RefResolver& r, ObjectR
   return {};
 }
 
-std::string FieldTraits<TextRef>::parse(const Json& j, RefResolver& r, TextRef& out) {
+std::string FieldTraits<TextRef>::parse(const ArenaJson& j, RefResolver& r, TextRef& out) {
   ObjectRef o;
   if (auto error = FieldTraits<ObjectRef>::parse(j, r, o); !error.empty()) return error;
   if (o && !o->text) return "object \"" + o->path() + "\" has no text element";
@@ -63,7 +62,7 @@ std::string FieldTraits<TextRef>::parse(const Json& j, RefResolver& r, TextRef& 
   return {};
 }
 
-std::string FieldTraits<ImageRef>::parse(const Json& j, RefResolver& r, ImageRef& out) {
+std::string FieldTraits<ImageRef>::parse(const ArenaJson& j, RefResolver& r, ImageRef& out) {
   ObjectRef o;
   if (auto error = FieldTraits<ObjectRef>::parse(j, r, o); !error.empty()) return error;
   if (o && !o->image) return "object \"" + o->path() + "\" has no image element";
@@ -71,7 +70,7 @@ std::string FieldTraits<ImageRef>::parse(const Json& j, RefResolver& r, ImageRef
   return {};
 }
 
-std::string FieldTraits<Color>::parse(const Json& j, RefResolver&, Color& out) {
+std::string FieldTraits<Color>::parse(const ArenaJson& j, RefResolver&, Color& out) {
   return parseColor(j, out);
 }
 
@@ -88,8 +87,8 @@ std::string parseColorText(std::string_view s, Color& out) {
   return {};
 }
 
-std::string parseColor(const Json& j, Color& out) {
-  if (j.is_string()) return parseColorText(j.get_ref<const std::string&>(), out);
+std::string parseColor(const ArenaJson& j, Color& out) {
+  if (j.is_string()) return parseColorText(j.string(), out);
   if (!j.is_array() || j.size() < 3 || j.size() > 4) return "expected a colour [r, g, b, a]";
   float c[4] = {1, 1, 1, 1};
   for (std::size_t i = 0; i < j.size(); ++i) {

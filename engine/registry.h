@@ -17,19 +17,13 @@
 #include <string_view>
 #include <vector>
 
-// Only the forward declaration: most files that see the registry never touch JSON, and the full
-// header is the heaviest in the build. The field parsers below are templates on the JSON type, so
-// they are compiled only where a type is described, and those files include <nlohmann/json.hpp>.
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/binding.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/json_arena.h"
 #include "engine/object.h"
 
 namespace engine {
-
-using Json = nlohmann::json;
 
 // Turns names in scene data into objects; implemented by the loader.
 class RefResolver {
@@ -64,8 +58,8 @@ struct ImageRef {
   }
 };
 
-// How a field of type T is read from JSON. Each parse returns an empty string on success and
-// otherwise what is wrong, in words a scene author understands.
+// How a field of type T is read from the scene's JSON. Each parse returns an empty string on
+// success and otherwise what is wrong, in words a scene author understands.
 template <class T, class = void>
 struct FieldTraits;
 
@@ -79,45 +73,45 @@ concept Record = requires(RecordFields<T>& f) {
 
 template <>
 struct FieldTraits<std::int32_t> {
-  static std::string parse(const Json& j, RefResolver&, std::int32_t& out);
+  static std::string parse(const ArenaJson& j, RefResolver&, std::int32_t& out);
 };
 template <>
 struct FieldTraits<float> {
-  static std::string parse(const Json& j, RefResolver&, float& out);
+  static std::string parse(const ArenaJson& j, RefResolver&, float& out);
 };
 template <>
 struct FieldTraits<bool> {
-  static std::string parse(const Json& j, RefResolver&, bool& out);
+  static std::string parse(const ArenaJson& j, RefResolver&, bool& out);
 };
 template <>
 struct FieldTraits<std::string> {
-  static std::string parse(const Json& j, RefResolver&, std::string& out);
+  static std::string parse(const ArenaJson& j, RefResolver&, std::string& out);
 };
 template <>
 struct FieldTraits<ObjectRef> {
-  static std::string parse(const Json& j, RefResolver& r, ObjectRef& out);
+  static std::string parse(const ArenaJson& j, RefResolver& r, ObjectRef& out);
 };
 template <>
 struct FieldTraits<TextRef> {
-  static std::string parse(const Json& j, RefResolver& r, TextRef& out);
+  static std::string parse(const ArenaJson& j, RefResolver& r, TextRef& out);
 };
 template <>
 struct FieldTraits<ImageRef> {
-  static std::string parse(const Json& j, RefResolver& r, ImageRef& out);
+  static std::string parse(const ArenaJson& j, RefResolver& r, ImageRef& out);
 };
 // A colour as scene data writes it: "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] in 0 to 1.
-std::string parseColor(const Json& j, Color& out);
+std::string parseColor(const ArenaJson& j, Color& out);
 // The text form alone: "#rrggbb" or "#rrggbbaa".
 std::string parseColorText(std::string_view s, Color& out);
 
 template <>
 struct FieldTraits<Color> {
-  static std::string parse(const Json& j, RefResolver&, Color& out);
+  static std::string parse(const ArenaJson& j, RefResolver&, Color& out);
 };
 
 template <class C>
 struct FieldTraits<ComponentRef<C>> {
-  static std::string parse(const Json& j, RefResolver& r, ComponentRef<C>& out) {
+  static std::string parse(const ArenaJson& j, RefResolver& r, ComponentRef<C>& out) {
     ObjectRef object;
     if (auto error = FieldTraits<ObjectRef>::parse(j, r, object); !error.empty()) return error;
     if (!object) {
@@ -133,8 +127,7 @@ struct FieldTraits<ComponentRef<C>> {
 
 template <class T>
 struct FieldTraits<std::vector<T>> {
-  template <class J>
-  static std::string parse(const J& j, RefResolver& r, std::vector<T>& out) {
+  static std::string parse(const ArenaJson& j, RefResolver& r, std::vector<T>& out) {
     if (!j.is_array()) return "expected an array";
     std::vector<T> items(j.size());
     for (std::size_t i = 0; i < j.size(); ++i) {
@@ -150,10 +143,10 @@ struct FieldTraits<std::vector<T>> {
 template <class R>
 class RecordFields {
  public:
-  using Setter = std::function<std::string(R&, const Json&, RefResolver&)>;
+  using Setter = std::function<std::string(R&, const ArenaJson&, RefResolver&)>;
   template <class M>
   RecordFields& field(const std::string& name, M R::*member) {
-    setters_[name] = [member](R& r, const Json& j, RefResolver& res) {
+    setters_[name] = [member](R& r, const ArenaJson& j, RefResolver& res) {
       return FieldTraits<M>::parse(j, res, r.*member);
     };
     return *this;
@@ -166,16 +159,15 @@ class RecordFields {
 
 template <Record R>
 struct FieldTraits<R> {
-  template <class J>
-  static std::string parse(const J& j, RefResolver& r, R& out) {
+  static std::string parse(const ArenaJson& j, RefResolver& r, R& out) {
     if (!j.is_object()) return "expected an object";
     RecordFields<R> fields;
     R::describe(fields);
-    for (auto& [key, value] : j.items()) {
-      auto it = fields.setters().find(key);
-      if (it == fields.setters().end()) return "unknown field \"" + key + "\"";
+    for (const auto& [key, value] : j.members()) {
+      auto it = fields.setters().find(std::string(key));
+      if (it == fields.setters().end()) return "unknown field \"" + std::string(key) + "\"";
       if (auto error = it->second(out, value, r); !error.empty())
-        return "field \"" + key + "\": " + error;
+        return "field \"" + std::string(key) + "\": " + error;
     }
     return {};
   }
@@ -183,7 +175,7 @@ struct FieldTraits<R> {
 
 struct ComponentType {
   using Factory = std::function<std::unique_ptr<Component>()>;
-  using FieldSetter = std::function<std::string(Component&, const Json&, RefResolver&)>;
+  using FieldSetter = std::function<std::string(Component&, const ArenaJson&, RefResolver&)>;
 
   std::string name;
   Factory create;
@@ -198,15 +190,16 @@ class TypeBuilder {
 
   template <class M>
   TypeBuilder& field(const std::string& name, M T::*member) {
-    type_.fields[name] = [member](Component& c, const Json& j, RefResolver& r) {
+    type_.fields[name] = [member](Component& c, const ArenaJson& j, RefResolver& r) {
       return FieldTraits<M>::parse(j, r, static_cast<T&>(c).*member);
     };
     return *this;
   }
   // A field read by a function of its own, for fields that are not one member each.
   TypeBuilder& fieldWith(const std::string& name,
-                         std::function<std::string(T&, const Json&, RefResolver&)> parse) {
-    type_.fields[name] = [parse = std::move(parse)](Component& c, const Json& j, RefResolver& r) {
+                         std::function<std::string(T&, const ArenaJson&, RefResolver&)> parse) {
+    type_.fields[name] = [parse = std::move(parse)](Component& c, const ArenaJson& j,
+                                                    RefResolver& r) {
       return parse(static_cast<T&>(c), j, r);
     };
     return *this;

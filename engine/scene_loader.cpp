@@ -13,7 +13,6 @@
 
 #include "engine/engine.h"
 #include "engine/json_arena.h"
-#include "engine/json_depth.h"
 #include "engine/registry.h"
 #include "engine/template_expander.h"
 #include "engine/template_syntax.h"
@@ -24,13 +23,6 @@ namespace engine {
 
 namespace {
 
-// Thrown inside the loader only, caught at its entry; never crosses a frame.
-struct LoadFault {
-  std::string message;
-};
-
-using templates::escapeToken;
-
 // Why an include names no file under the scenes folder, or empty when it does.
 std::string includeProblem(const std::string& rel) {
   if (rel.empty()) return "names no file";
@@ -40,40 +32,6 @@ std::string includeProblem(const std::string& rel) {
     if (part == "..") return "leaves the scenes folder through \"..\"";
   return {};
 }
-
-// A place in a file, for messages. The walk passes tens of thousands of places and almost never
-// reports one, so a place is spelled out as a JSON pointer only for a fault: it holds its parent
-// and its last step, and lives no longer than they do. Work kept for later holds a stored()
-// place, spelled out. The file's name is not copied into every place: it lives as long as the
-// load (the loader keeps the names of included files).
-struct Where {
-  const std::string* file;
-  std::string spelled;  // the pointer of a root or a stored place
-  const Where* parent = nullptr;
-  std::string_view key;  // the last step: a key, or else an index
-  std::size_t index = 0;
-  bool isIndex = false;
-
-  static Where root(const std::string* file, std::string pointer = {}) {
-    return {file, std::move(pointer), nullptr, {}, 0, false};
-  }
-  Where at(std::string_view k) const { return {file, {}, this, k, 0, false}; }
-  Where at(std::size_t i) const { return {file, {}, this, {}, i, true}; }
-  std::string pointer() const {
-    if (!parent) return spelled;
-    std::string p = parent->pointer();
-    if (isIndex)
-      (p += '/') += std::to_string(index);
-    else
-      templates::appendToken(p, key);
-    return p;
-  }
-  Where stored() const { return root(file, pointer()); }
-  [[noreturn]] void fail(const std::string& what) const {
-    std::string p = pointer();
-    throw LoadFault{*file + ": " + (p.empty() ? "/" : p) + ": " + what};
-  }
-};
 
 // The names of one object's children so far, to refuse a second child of the same name. Most
 // objects have a handful of children, which a short list holds without allocating; a long list of
@@ -105,43 +63,32 @@ const std::string& readSceneFile(const std::filesystem::path& path, const std::s
                                  std::string& bytes) {
   auto read = platform::readRegularFile(path, kMaxSceneFileBytes, bytes);
   if (read.status != platform::FileRead::Status::Ok)
-    throw LoadFault{label + ": " + platform::describe(read, kMaxSceneFileBytes)};
+    throw Fault{label + ": " + platform::describe(read, kMaxSceneFileBytes)};
   return bytes;
 }
 
-// The tree a file is built from: nlohmann's, for a file that used templates, which the
-// expander works on; else the arena's, read-only (engine/json_arena.h). The helpers and the
-// loader's steps read both alike, so that the one code gives the one behaviour and the same
-// messages; J is Json or const ArenaJson.
-template <class J>
-concept SceneTree = std::same_as<std::remove_const_t<J>, Json> || std::same_as<J, const ArenaJson>;
-
-template <SceneTree J>
-float number(J& j, const Where& w) {
+float number(const ArenaJson& j, const Place& w) {
   if (!j.is_number()) w.fail("expected a number");
-  float f = j.template get<float>();
+  float f = j.get<float>();
   if (!std::isfinite(f)) w.fail("expected a finite number");
   return f;
 }
 
 // A hit padding: how far past its picture a piece takes a press, at most a finger's width or so,
 // so a padded piece cannot swallow a whole screen by a typing slip.
-template <SceneTree J>
-float padding(J& j, const Where& w) {
+float padding(const ArenaJson& j, const Place& w) {
   float f = number(j, w);
   if (f < 0 || f > 200) w.fail("a hit padding must be from 0 to 200");
   return f;
 }
 
-template <SceneTree J>
-Vec3 vector3(J& j, const Where& w, float defaultZ) {
+Vec3 vector3(const ArenaJson& j, const Place& w, float defaultZ) {
   if (!j.is_array() || j.size() < 2 || j.size() > 3) w.fail("expected [x, y] or [x, y, z]");
   return {number(j[0], w.at(0)), number(j[1], w.at(1)),
           j.size() == 3 ? number(j[2], w.at(2)) : defaultZ};
 }
 
-template <SceneTree J>
-Vec2 vector2(J& j, const Where& w) {
+Vec2 vector2(const ArenaJson& j, const Place& w) {
   if (j.is_number()) {
     float f = number(j, w);
     return {f, f};
@@ -150,81 +97,29 @@ Vec2 vector2(J& j, const Where& w) {
   return {number(j[0], w.at(0)), number(j[1], w.at(1))};
 }
 
-Color color(const Json& j, const Where& w) {
+Color color(const ArenaJson& j, const Place& w) {
   Color c;
   if (auto error = parseColor(j, c); !error.empty()) w.fail(error);
   return c;
 }
-Color color(const ArenaJson& j, const Where& w) {
-  Color c;
-  // Colours are nearly always written as text, which needs no nlohmann value made for it.
-  std::string error = j.is_string() ? parseColorText(j.string(), c) : parseColor(j.toJson(), c);
-  if (!error.empty()) w.fail(error);
-  return c;
-}
 
-template <SceneTree J>
-std::string text(J& j, const Where& w) {
+std::string text(const ArenaJson& j, const Place& w) {
   if (!j.is_string()) w.fail("expected a string");
-  return j.template get<std::string>();
+  return std::string(j.string());
 }
 
-// As text, out of a tree that is thrown away after.
-std::string takeText(Json& j, const Where& w) {
-  if (!j.is_string()) w.fail("expected a string");
-  return std::move(j.get_ref<std::string&>());
-}
-std::string takeText(const ArenaJson& j, const Where& w) {
-  return text(j, w);
-}
-
-// The nlohmann value of `j`, for what keeps it past the tree: moved out of a tree that is
-// thrown away after, made from an arena's.
-Json takeJson(Json& j) {
-  return std::move(j);
-}
-Json takeJson(const ArenaJson& j) {
-  return j.toJson();
-}
-Json copyJson(const Json& j) {
-  return j;
-}
-Json copyJson(const ArenaJson& j) {
-  return j.toJson();
-}
-
-// An object's members, in order by key.
-Json::object_t& members(Json& j) {
-  return j.get_ref<Json::object_t&>();
-}
-std::span<const ArenaJson::Member> members(const ArenaJson& j) {
-  return j.members();
-}
-
-template <SceneTree J>
-bool boolean(J& j, const Where& w) {
+bool boolean(const ArenaJson& j, const Place& w) {
   if (!j.is_boolean()) w.fail("expected true or false");
-  return j.template get<bool>();
+  return j.get<bool>();
 }
 
-template <SceneTree J>
-J& object(J& j, const Where& w) {
+const ArenaJson& object(const ArenaJson& j, const Place& w) {
   if (!j.is_object()) w.fail("expected an object");
   return j;
 }
 
-// The value of `key` in the object `j`, or nullptr: one lookup where contains() and [] are two.
-Json* field(Json& j, const char* key) {
-  auto it = j.find(key);
-  return it == j.end() ? nullptr : &*it;
-}
-const ArenaJson* field(const ArenaJson& j, const char* key) {
-  return j.find(key);
-}
-
-template <SceneTree J>
-void onlyKeys(J& j, const Where& w, std::initializer_list<const char*> allowed) {
-  for (auto& [key, value] : members(j)) {
+void onlyKeys(const ArenaJson& j, const Place& w, std::initializer_list<const char*> allowed) {
+  for (const auto& [key, value] : j.members()) {
     bool ok = false;
     for (const char* a : allowed) ok = ok || key == a;
     if (!ok) w.at(key).fail("unknown field \"" + std::string(key) + "\"");
@@ -234,11 +129,11 @@ void onlyKeys(J& j, const Where& w, std::initializer_list<const char*> allowed) 
 // The values of the object `j` under the keys in `allowed`, by their place in it (null where
 // absent), after refusing the first key that is not allowed as onlyKeys does: one walk of the
 // object where a lookup a key would cost one search each.
-// `J` is Json, or const where nothing is taken out of the values.
-template <SceneTree J, std::size_t N>
-std::array<J*, N> keysOf(J& j, const Where& w, const std::array<std::string_view, N>& allowed) {
-  std::array<J*, N> found{};
-  for (auto& [key, value] : members(j)) {
+template <std::size_t N>
+std::array<const ArenaJson*, N> keysOf(const ArenaJson& j, const Place& w,
+                                       const std::array<std::string_view, N>& allowed) {
+  std::array<const ArenaJson*, N> found{};
+  for (const auto& [key, value] : j.members()) {
     // The length and the first letter tell nearly every pair apart before the bytes are compared.
     std::size_t k = 0;
     while (k < N && (key.size() != allowed[k].size() || key[0] != allowed[k][0] ||
@@ -250,21 +145,21 @@ std::array<J*, N> keysOf(J& j, const Where& w, const std::array<std::string_view
   return found;
 }
 
-// What waits for the whole scene holds its values, taken out of the file's tree: a file's tree
+// What waits for the whole scene holds its values copied out of the file's tree: a file's tree
 // is thrown away as soon as its objects are built, so that the next file is parsed into memory
 // still warm from the last instead of all the trees of a load standing at once.
 struct PendingFields {
   Component* component;
   const ComponentType* type;
-  Json fields;
-  Where where;
+  ArenaJson fields;  // in the load's own tree
+  Place where;
 };
 
 struct PendingBindings {
   std::vector<Binding>* target;
   std::vector<std::string> written;  // the list's strings, up to an element that is none
   bool thenNoString;                 // whether such an element follows them
-  Where where;
+  Place where;
 };
 
 class Loader : public RefResolver {
@@ -275,12 +170,12 @@ class Loader : public RefResolver {
   // The scene file `bytes`, read from `label`, whose includes are looked up in `dir`.
   void loadRoot(const std::string& bytes, const std::string& label,
                 const std::filesystem::path& dir) {
-    Where w = Where::root(&label);
+    const Place w = Place::of(label);
     withTree(bytes, label, dir, [&](auto& root) {
       object(root, w);
       onlyKeys(root, w, {"objects", "notes"});
       if (!root.contains("objects")) w.fail("missing \"objects\"");
-      auto& objects = root["objects"];
+      const ArenaJson& objects = root["objects"];
       if (!objects.is_array()) w.at("objects").fail("expected an array");
       SiblingNames names;
       for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -302,45 +197,47 @@ class Loader : public RefResolver {
   }
 
   // Parses the file `bytes` read from `label` and calls `use` with its tree, which lives until
-  // `use` returns. A file that imports, defines or uses no template is read from the arena as
-  // parsed. The others are expanded first, file by file; the loader's own faults in what a
-  // template made then name that template (see explain), so the load keeps where each made
-  // object came from, not the tree.
+  // `use` returns. A file that imports, defines or uses no template is read as parsed. The
+  // others are expanded first, into the same arena, file by file; the loader's own faults in
+  // what a template made then name that template (see explain).
   template <class Use>
   auto withTree(const std::string& bytes, const std::string& label,
                 const std::filesystem::path& dir, Use&& use)
-      -> decltype(use(std::declval<Json&>())) {
+      -> decltype(use(std::declval<const ArenaJson&>())) {
     // An include is read while the file that includes it is built, so each depth has its own.
     while (arenas_.size() <= static_cast<std::size_t>(includeDepth_))
       arenas_.push_back(std::make_unique<ArenaTree>());
     ArenaTree& arena = *arenas_[static_cast<std::size_t>(includeDepth_)];
     std::uint32_t written = 0;
     if (auto error = arena.parse(bytes, kMaxJsonDepth, label, templates::kTemplateKeys, written))
-      throw LoadFault{*error};
+      throw Fault{*error};
     const ArenaJson& parsed = arena.root();
     bool plain = written == 0 && !(parsed.is_object() &&
                                    (parsed.contains("templates") || parsed.contains("import")));
     if (plain) return use(parsed);
     // A file none of whose keys makes an instance, a repeat or a parameter is not walked.
     ExpandedFile file =
-        expandTemplates(parsed.toJson(), label, dir, &imported_, written != 0, baseDir_);
-    if (!file.error.empty()) throw LoadFault{file.error};
-    Json tree = std::move(file.tree);
-    if (!file.origins.empty())
-      expansions_.emplace_back(label, std::make_shared<const ExpandedFile>(std::move(file)));
-    return use(tree);
+        expandTemplates(parsed, arena, label, dir, &imported_, written != 0, baseDir_);
+    if (!file.error.empty()) throw Fault{file.error};
+    return use(file.tree);
   }
 
-  // `message` ("file: /pointer: what"), with the instance that made the object at fault.
+  // `message` ("file: /pointer: what"), with the instance that made the object at or around
+  // the fault, the innermost.
   std::string explain(const std::string& message) const {
-    for (const auto& [label, e] : expansions_) {
-      std::string head = label + ": ";
-      if (message.compare(0, head.size(), head) != 0) continue;
-      std::string origin =
-          e->originOf(message.substr(head.size(), message.find(": ", head.size()) - head.size()));
-      if (!origin.empty()) return message + "; " + origin;
+    const Origin* best = nullptr;
+    for (const Origin& o : origins_) {
+      const std::string& file = *o.file;
+      if (message.size() < file.size() + 2 || message.compare(0, file.size(), file) != 0 ||
+          message.compare(file.size(), 2, ": ") != 0)
+        continue;
+      const std::size_t at = file.size() + 2;
+      const std::string pointer = message.substr(at, message.find(": ", at) - at);
+      bool within = pointer.compare(0, o.pointer.size(), o.pointer) == 0 &&
+                    (pointer.size() == o.pointer.size() || pointer[o.pointer.size()] == '/');
+      if (within && (!best || o.pointer.size() > best->pointer.size())) best = &o;
     }
-    return message;
+    return best ? message + "; " + best->origin : message;
   }
 
   Object* resolve(const std::string& ref, std::string& error) override {
@@ -364,10 +261,12 @@ class Loader : public RefResolver {
   }
 
  private:
-  // Takes out of `j` what waits for the whole scene; `j` is thrown away after.
-  template <SceneTree J>
-  std::unique_ptr<Object> build(J& j, const Where& w, Object* parent, int depth) {
+  // Copies out of `j` what waits for the whole scene; `j` is thrown away after.
+  std::unique_ptr<Object> build(const ArenaJson& j, const Place& w, Object* parent, int depth) {
     object(j, w);
+    // Kept now, before anything in the object can fail: its faults name where it came from.
+    if (auto origin = j.origin(); !origin.empty())
+      origins_.push_back({&w.file(), w.pointer(), std::string(origin)});
     if (depth > kMaxObjectDepth)
       w.fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     if (j.contains("include")) return include(j, w, parent, depth);
@@ -399,12 +298,12 @@ class Loader : public RefResolver {
         "components", "children", "words",  "notes",    "anchor",   "stretch"};
     const auto f = keysOf(j, w, kKeys);
     if (!f[Name]) w.fail("missing \"name\"");
-    std::string name = takeText(*f[Name], w.at("name"));
+    std::string name = text(*f[Name], w.at("name"));
     if (name.empty() || name.find_first_of("/:") != std::string::npos)
       w.at("name").fail("a name must be non-empty and hold no \"/\" or \":\"");
     auto o = std::make_unique<Object>(scene_, std::move(name));
     ++objects_;
-    if (auto* v = f[Tag]) o->tag = takeText(*v, w.at("tag"));
+    if (auto* v = f[Tag]) o->tag = text(*v, w.at("tag"));
     if (auto* v = f[Shown]) o->setShown(boolean(*v, w.at("shown")));
     if (auto* v = f[Position]) o->transform.position = vector3(*v, w.at("position"), 0);
     if (auto* r = f[Rotation]) {
@@ -425,7 +324,7 @@ class Loader : public RefResolver {
     if (auto* v = f[ButtonKey]) button(*v, w.at("button"), o->button.emplace());
     if (auto* v = f[Input]) inputField(*v, w.at("input"), o->input.emplace());
     if (auto* v = f[ColliderKey]) o->collider = collider(*v, w.at("collider"));
-    if (auto* v = f[Music]) o->setMusic(takeText(*v, w.at("music")));
+    if (auto* v = f[Music]) o->setMusic(text(*v, w.at("music")));
     if (auto* v = f[MusicVolume]) o->musicVolume = number(*v, w.at("musicVolume"));
     if (auto* v = f[AnchorKey]) o->anchoring.anchor = anchor(*v, w.at("anchor"));
     if (auto* v = f[Stretch]) o->anchoring.stretch = boolean(*v, w.at("stretch"));
@@ -455,29 +354,28 @@ class Loader : public RefResolver {
   // under `parent`: plain words are named Word1, Word2, ... by their place in the sentence; a
   // piece given as an object keeps its name and whatever else it carries. `depth` is the
   // pieces' own, a generation below `parent`.
-  template <SceneTree J>
-  void words(J& j, const Where& w, Object& parent, SiblingNames& names, int depth) {
+  void words(const ArenaJson& j, const Place& w, Object& parent, SiblingNames& names, int depth) {
     object(j, w);
     onlyKeys(j, w, {"pieces", "size", "color", "bold", "align"});
     if (!j.contains("pieces")) w.fail("missing \"pieces\", the sentence's words in order");
-    Json style = Json::object();
-    for (const char* key : {"size", "color", "bold", "align"})
-      if (j.contains(key)) style[key] = copyJson(j[key]);
-    TextElement look = textElement(style, w);
+    std::vector<ArenaJson::Member> styled;
+    for (std::string_view key : {"align", "bold", "color", "size"})  // in order, as an object's
+      if (const ArenaJson* v = j.find(key)) styled.push_back({key, *v});
+    TextElement look = textElement(kept_.object(styled), w);
     if (!(look.fontSize > 0)) w.at("size").fail("a text size must be positive");
 
     auto& pieces = j["pieces"];
     if (!pieces.is_array() || pieces.empty()) w.at("pieces").fail("expected a non-empty array");
     struct Piece {
       std::string text;
-      J* entry;  // null for a plain word
-      Where where;
+      const ArenaJson* entry;  // null for a plain word
+      Place where;
     };
     std::vector<Piece> sentence;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-      Where pw = w.at("pieces").at(i).stored();
+      const Place pw = w.at("pieces").at(i).stored();
       if (pieces[i].is_string()) {
-        std::istringstream split(pieces[i].template get<std::string>());
+        std::istringstream split(std::string(pieces[i].string()));
         for (std::string word; split >> word;) sentence.push_back({word, nullptr, pw});
         continue;
       }
@@ -485,9 +383,9 @@ class Loader : public RefResolver {
       for (const char* key : {"position", "size"})
         if (pieces[i].contains(key)) pw.at(key).fail("a piece is placed by the words' layout");
       if (!pieces[i].contains("text") || !pieces[i]["text"].is_string() ||
-          pieces[i]["text"].template get<std::string>().empty())
+          pieces[i]["text"].string().empty())
         pw.at("text").fail("a piece needs its words as a non-empty string");
-      sentence.push_back({pieces[i]["text"].template get<std::string>(), &pieces[i], pw});
+      sentence.push_back({std::string(pieces[i]["text"].string()), &pieces[i], pw});
     }
     if (sentence.empty()) w.at("pieces").fail("the sentence holds no words");
 
@@ -497,9 +395,7 @@ class Loader : public RefResolver {
     for (std::size_t i = 0; i < sentence.size(); ++i) {
       std::unique_ptr<Object> o;
       if (sentence[i].entry) {
-        Json entry = takeJson(*sentence[i].entry);
-        entry.erase("text");
-        o = build(entry, sentence[i].where, &parent, depth);
+        o = build(kept_.erase(*sentence[i].entry, "text"), sentence[i].where, &parent, depth);
       } else {
         o = std::make_unique<Object>(scene_, "Word" + std::to_string(i + 1));
         ++objects_;
@@ -517,8 +413,7 @@ class Loader : public RefResolver {
   }
 
   // The included object stands where the include does, at the same depth.
-  template <SceneTree J>
-  std::unique_ptr<Object> include(J& j, const Where& w, Object* parent, int depth) {
+  std::unique_ptr<Object> include(const ArenaJson& j, const Place& w, Object* parent, int depth) {
     onlyKeys(j, w, {"include", "notes"});
     std::string rel = text(j["include"], w.at("include"));
     if (auto problem = includeProblem(rel); !problem.empty())
@@ -529,7 +424,7 @@ class Loader : public RefResolver {
     std::filesystem::path path = baseDir_ / rel;
     if (++includeDepth_ > 8) w.fail("includes nested too deep");
     const std::string& label = labels_.emplace_back(path.string());
-    Where fw = Where::root(&label);
+    const Place fw = Place::of(label);
     auto o =
         withTree(readSceneFile(path, label, read_), label, path.parent_path(), [&](auto& file) {
           object(file, fw);
@@ -541,8 +436,7 @@ class Loader : public RefResolver {
     return o;
   }
 
-  template <SceneTree J>
-  ImageElement image(J& j, const Where& w) {
+  ImageElement image(const ArenaJson& j, const Place& w) {
     object(j, w);
     enum Key { Color, Shape, Radius, Emoji, Outline, OutlineWidth, BlocksPointer };
     static constexpr std::array<std::string_view, 7> kKeys{
@@ -562,15 +456,14 @@ class Loader : public RefResolver {
         w.at("shape").fail("expected \"rect\", \"ellipse\" or \"trapezoid\"");
     }
     if (auto* v = f[Radius]) im.cornerRadius = number(*v, w.at("radius"));
-    if (auto* v = f[Emoji]) im.emoji = takeText(*v, w.at("emoji"));
+    if (auto* v = f[Emoji]) im.emoji = text(*v, w.at("emoji"));
     if (auto* v = f[Outline]) im.outline = color(*v, w.at("outline"));
     if (auto* v = f[OutlineWidth]) im.outlineWidth = number(*v, w.at("outlineWidth"));
     if (auto* v = f[BlocksPointer]) im.blocksPointer = boolean(*v, w.at("blocksPointer"));
     return im;
   }
 
-  template <SceneTree J>
-  Anchor anchor(J& j, const Where& w) {
+  Anchor anchor(const ArenaJson& j, const Place& w) {
     std::string a = text(j, w);
     if (a == "top") return Anchor::Top;
     if (a == "bottom") return Anchor::Bottom;
@@ -578,16 +471,15 @@ class Loader : public RefResolver {
     w.fail("expected \"top\", \"bottom\" or \"none\"");
   }
 
-  template <SceneTree J>
-  TextElement textElement(J& j, const Where& w) {
-    if (j.is_string()) return TextElement{.text = takeText(j, w)};
+  TextElement textElement(const ArenaJson& j, const Place& w) {
+    if (j.is_string()) return TextElement{.text = text(j, w)};
     object(j, w);
     enum Key { TextKey, Size, Color, Align, Bold };
     static constexpr std::array<std::string_view, 5> kKeys{"text", "size", "color", "align",
                                                            "bold"};
     const auto f = keysOf(j, w, kKeys);
     TextElement t;
-    if (auto* v = f[TextKey]) t.text = takeText(*v, w.at("text"));
+    if (auto* v = f[TextKey]) t.text = text(*v, w.at("text"));
     if (auto* v = f[Size]) t.fontSize = number(*v, w.at("size"));
     if (auto* v = f[Color]) t.color = color(*v, w.at("color"));
     if (auto* v = f[Bold]) t.bold = boolean(*v, w.at("bold"));
@@ -606,26 +498,24 @@ class Loader : public RefResolver {
   }
 
   // A binding written alone is a list of one, and its place in messages is that of the first.
-  template <SceneTree J>
-  void bindingList(J& j, const Where& w, std::vector<Binding>& out) {
+  void bindingList(const ArenaJson& j, const Place& w, std::vector<Binding>& out) {
     if (!j.is_string() && !j.is_array())
       w.fail("expected a binding such as \"GameControl.AnsTrue\" or a list");
     PendingBindings& p = bindings_.emplace_back(PendingBindings{&out, {}, false, w.stored()});
     if (j.is_string()) {
-      p.written.push_back(takeText(j, w));
+      p.written.push_back(text(j, w));
       return;
     }
     for (std::size_t i = 0; i < j.size() && !p.thenNoString; ++i) {
       if (j[i].is_string())
-        p.written.push_back(takeText(j[i], w));
+        p.written.push_back(text(j[i], w));
       else
         p.thenNoString = true;
     }
   }
 
   // `b` lives in a heap-allocated object, so the pending bindings may point into it.
-  template <SceneTree J>
-  void button(J& j, const Where& w, Button& b) {
+  void button(const ArenaJson& j, const Place& w, Button& b) {
     object(j, w);
     enum Key { Click, Down, Up, Interactable, HitPadding, Types, Presses, KeepsFocus };
     static constexpr std::array<std::string_view, 8> kKeys{
@@ -633,9 +523,9 @@ class Loader : public RefResolver {
     const auto f = keysOf(j, w, kKeys);
     if (auto* v = f[Interactable]) b.interactable = boolean(*v, w.at("interactable"));
     if (auto* v = f[HitPadding]) b.hitPadding = padding(*v, w.at("hitPadding"));
-    if (auto* v = f[Types]) b.types = takeText(*v, w.at("types"));
+    if (auto* v = f[Types]) b.types = text(*v, w.at("types"));
     if (auto* v = f[Presses]) {
-      std::string key = takeText(*v, w.at("presses"));
+      std::string key = text(*v, w.at("presses"));
       if (key == "enter")
         b.presses = engine::Key::Enter;
       else if (key == "backspace")
@@ -649,25 +539,22 @@ class Loader : public RefResolver {
     if (auto* v = f[Up]) bindingList(*v, w.at("up"), b.up);
   }
 
-  template <SceneTree J>
-  void inputField(J& j, const Where& w, InputField& f) {
+  void inputField(const ArenaJson& j, const Place& w, InputField& f) {
     object(j, w);
     onlyKeys(j, w, {"text", "placeholder", "maxLength", "confirm"});
     if (!j.contains("text")) w.fail("missing \"text\", the object whose text shows what is typed");
     refs_.push_back({&f.textObject, text(j["text"], w.at("text")), w.at("text").stored()});
-    if (auto* v = field(j, "confirm")) bindingList(*v, w.at("confirm"), f.confirm);
-    if (auto* v = field(j, "placeholder")) f.placeholder = text(*v, w.at("placeholder"));
+    if (auto* v = j.find("confirm")) bindingList(*v, w.at("confirm"), f.confirm);
+    if (auto* v = j.find("placeholder")) f.placeholder = text(*v, w.at("placeholder"));
     if (j.contains("maxLength")) {
       auto& m = j["maxLength"];
-      if (!m.is_number_integer() || m.template get<long long>() < 1 ||
-          m.template get<long long>() > 4096)
+      if (!m.is_number_integer() || m.get<long long>() < 1 || m.get<long long>() > 4096)
         w.at("maxLength").fail("expected a whole number from 1 to 4096");
-      f.maxBytes = m.template get<std::size_t>();
+      f.maxBytes = m.get<std::size_t>();
     }
   }
 
-  template <SceneTree J>
-  Collider collider(J& j, const Where& w) {
+  Collider collider(const ArenaJson& j, const Place& w) {
     object(j, w);
     onlyKeys(j, w, {"shape", "size", "trigger", "body", "3d", "depth", "hitPadding"});
     Collider c;
@@ -683,9 +570,9 @@ class Loader : public RefResolver {
     if (!j.contains("size")) w.fail("missing \"size\"");
     c.size = vector2(j["size"], w.at("size"));
     if (!(c.size.x > 0) || !(c.size.y > 0)) w.at("size").fail("a collider's size must be positive");
-    if (auto* v = field(j, "trigger")) c.trigger = boolean(*v, w.at("trigger"));
-    if (auto* v = field(j, "3d")) c.is3D = boolean(*v, w.at("3d"));
-    if (auto* v = field(j, "hitPadding")) c.hitPadding = padding(*v, w.at("hitPadding"));
+    if (auto* v = j.find("trigger")) c.trigger = boolean(*v, w.at("trigger"));
+    if (auto* v = j.find("3d")) c.is3D = boolean(*v, w.at("3d"));
+    if (auto* v = j.find("hitPadding")) c.hitPadding = padding(*v, w.at("hitPadding"));
     if (j.contains("depth")) {
       c.depth = number(j["depth"], w.at("depth"));
       if (!(c.depth > 0)) w.at("depth").fail("a collider's depth must be positive");
@@ -704,17 +591,16 @@ class Loader : public RefResolver {
     return c;
   }
 
-  template <SceneTree J>
-  void components(J& j, const Where& w, Object& o) {
+  void components(const ArenaJson& j, const Place& w, Object& o) {
     if (!j.is_array()) w.fail("expected an array");
     enum Key { Type, Fields, Enabled, Notes };
     static constexpr std::array<std::string_view, 4> kKeys{"type", "fields", "enabled", "notes"};
     for (std::size_t i = 0; i < j.size(); ++i) {
-      Where cw = w.at(i);
+      const Place cw = w.at(i);
       object(j[i], cw);
       const auto f = keysOf(j[i], cw, kKeys);
       if (!f[Type]) cw.fail("missing \"type\"");
-      std::string typeName = takeText(*f[Type], cw.at("type"));
+      std::string typeName = text(*f[Type], cw.at("type"));
       const ComponentType* type = engine_.registry().find(typeName);
       if (!type) cw.at("type").fail("unknown component type \"" + typeName + "\"");
       auto c = type->create();
@@ -723,17 +609,17 @@ class Loader : public RefResolver {
       Component& added = o.addComponent(std::move(c));
       if (auto* v = f[Fields]) {
         object(*v, cw.at("fields"));
-        fields_.push_back({&added, type, takeJson(*v), cw.at("fields").stored()});
+        fields_.push_back({&added, type, kept_.copy(*v), cw.at("fields").stored()});
       }
     }
   }
 
   // Widget bindings and field values name other objects, so they wait until all exist.
   void applyFields(PendingFields& p) {
-    for (auto& [key, value] : p.fields.items()) {
-      auto it = p.type->fields.find(key);
+    for (const auto& [key, value] : p.fields.members()) {
+      auto it = p.type->fields.find(std::string(key));
       if (it == p.type->fields.end())
-        p.where.at(key).fail("unknown field \"" + key + "\" of " + p.type->name);
+        p.where.at(key).fail("unknown field \"" + std::string(key) + "\" of " + p.type->name);
       if (auto error = it->second(*p.component, value, *this); !error.empty())
         p.where.at(key).fail(error);
     }
@@ -745,7 +631,7 @@ class Loader : public RefResolver {
     if (b.thenNoString) b.where.at(b.written.size()).fail("expected a string");
   }
 
-  Binding binding(const std::string& written, const Where& w) {
+  Binding binding(const std::string& written, const Place& w) {
     std::string objectPart, call = written;
     if (auto colon = written.find(':'); colon != std::string::npos) {
       objectPart = written.substr(0, colon);
@@ -812,14 +698,20 @@ class Loader : public RefResolver {
   struct PendingRef {
     ObjectRef* target;
     std::string name;
-    Where where;
+    Place where;
   };
   std::vector<PendingRef> refs_;
   std::size_t objects_ = 0;  // built so far, to size the name index
   int includeDepth_ = 0;
   int includes_ = 0;
-  // Where the objects of files that used templates came from; their trees are not kept.
-  std::vector<std::pair<std::string, std::shared_ptr<const ExpandedFile>>> expansions_;
+  // Where the objects templates made came from, by their places.
+  struct Origin {
+    const std::string* file;
+    std::string pointer;
+    std::string origin;
+  };
+  std::vector<Origin> origins_;
+  ArenaTree kept_;  // what waits for the whole scene, and what the loader makes of the data
   ImportedTemplateFiles imported_;  // the template files this load's files imported, read once
   std::string read_;                // the bytes of the file read last
   std::deque<std::string> labels_;  // the names of included files, which places point to
@@ -837,11 +729,11 @@ LoadedScene loadSceneFromText(Engine& engine, const std::string& source, const s
     Loader loader(engine, *scene, baseDir);
     try {
       loader.loadRoot(source, label, baseDir);
-    } catch (const LoadFault& fault) {
-      throw LoadFault{loader.explain(fault.message)};
+    } catch (const Fault& fault) {
+      throw Fault{loader.explain(fault.message)};
     }
     result.scene = std::move(scene);
-  } catch (const LoadFault& fault) {
+  } catch (const Fault& fault) {
     result.error = fault.message;
   } catch (const std::exception& e) {
     result.error = label + ": " + e.what();

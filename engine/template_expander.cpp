@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <map>
-#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -27,258 +25,221 @@ constexpr std::size_t kMaxDepth = 16;
 constexpr std::size_t kMaxValuesMade = 100000;
 constexpr std::size_t kMaxBytesMade = 4 * 1024 * 1024;
 
-// Marks the objects an instance made with where they came from, until stripOrigins takes the
-// marks off and keeps them by the objects' pointers in the expanded tree. No written key can
-// hold a control character, so the mark cannot meet a real field.
-const char* const kOrigin = "\x01origin";
+// The names a repeat or a template binds, with their values. The names are views of keys of
+// the trees the expansion reads, which outlive it.
+using Vars = std::vector<std::pair<std::string_view, ArenaJson>>;
 
-// `pointer` is one buffer grown and cut back on the way down: the expanded game scene has tens
-// of thousands of values, and only the few objects an instance made keep their pointer.
-void stripOrigins(Json& j, std::string& pointer,
-                  std::vector<std::pair<std::string, std::string>>& out) {
-  const std::size_t length = pointer.size();
-  if (j.is_object()) {
-    if (auto it = j.find(kOrigin); it != j.end()) {
-      out.emplace_back(pointer, it->get<std::string>());
-      j.erase(it);
-    }
-    for (auto& [key, v] : j.items()) {
-      if (!v.is_structured()) continue;
-      appendToken(pointer, key);
-      stripOrigins(v, pointer, out);
-      pointer.resize(length);
-    }
-  } else if (j.is_array()) {
-    for (std::size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_structured()) continue;
-      pointer += '/';
-      pointer += std::to_string(i);
-      stripOrigins(j[i], pointer, out);
-      pointer.resize(length);
-    }
-  }
+const ArenaJson* findVar(const Vars& vars, std::string_view name) {
+  for (const auto& [key, v] : vars)
+    if (key == name) return &v;
+  return nullptr;
 }
 
-// The names a repeat binds, with their values for one iteration.
+void setVar(Vars& vars, std::string_view name, const ArenaJson& value) {
+  for (auto& [key, v] : vars)
+    if (key == name) {
+      v = value;
+      return;
+    }
+  vars.emplace_back(name, value);
+}
+
 struct Scope {
   const Scope* parent = nullptr;
-  std::map<std::string, Json> vars;
+  Vars vars;
 
-  const Json* find(const std::string& name) const {
+  const ArenaJson* find(std::string_view name) const {
     for (const Scope* s = this; s; s = s->parent)
-      if (auto it = s->vars.find(name); it != s->vars.end()) return &it->second;
+      if (const ArenaJson* v = findVar(s->vars, name)) return v;
     return nullptr;
   }
 };
 
-Json number(double d) {
+ArenaJson number(double d) {
   if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
-    return static_cast<long long>(d);
-  return d;
+    return ArenaJson::fromInt(static_cast<long long>(d));
+  return ArenaJson::fromDouble(d);
 }
 
-// `at` makes the place of the value, called only for a fault: most numbers a repeat reads are
-// sound, and a place costs a string.
-template <class PlaceOf>
-long long integer(const Json& j, PlaceOf&& at) {
-  if (!j.is_number_integer()) fail(at(), "expected a whole number");
+long long integer(const ArenaJson& j, const Place& at) {
+  if (!j.is_number_integer()) at.fail("expected a whole number");
   if (j.is_number_unsigned() &&
       j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<long long>::max()))
-    fail(at(), "expected a whole number of at most " +
-                   std::to_string(std::numeric_limits<long long>::max()));
+    at.fail("expected a whole number of at most " +
+            std::to_string(std::numeric_limits<long long>::max()));
   return j.get<long long>();
 }
 
-template <class PlaceOf>
-double real(const Json& j, PlaceOf&& at) {
-  if (!j.is_number()) fail(at(), "expected a number");
+double real(const ArenaJson& j, const Place& at) {
+  if (!j.is_number()) at.fail("expected a number");
   return j.get<double>();
 }
 
-// RFC 7386 merge patch: objects merge key by key, null removes, anything else replaces.
-void mergePatch(Json& target, const Json& patch) {
-  if (!patch.is_object() || !target.is_object()) {
-    target = patch;
-    return;
-  }
-  for (auto& [key, value] : patch.items()) {
-    if (value.is_null())
-      target.erase(key);
-    else
-      mergePatch(target[key], value);
-  }
-}
-
-// A patch of a scene object; its "children" are added to those the object has.
-void patchObject(Json& object, const Json& patch, const Place& at) {
-  if (!patch.is_object()) fail(at, "expected an object of fields to change, or null to remove it");
-  for (auto& [key, value] : patch.items()) {
-    if (key == "children") {
-      if (!value.is_array()) fail(at.at(key), "expected a list of objects to add");
-      for (const Json& child : value) object["children"].push_back(child);
-    } else if (value.is_null()) {
-      object.erase(key);
-    } else {
-      mergePatch(object[key], value);
-    }
-  }
-}
-
-std::vector<std::string> splitPath(const std::string& path) {
-  std::vector<std::string> parts;
+std::vector<std::string_view> splitPath(std::string_view path) {
+  std::vector<std::string_view> parts;
   std::size_t start = 0;
   while (true) {
     auto slash = path.find('/', start);
-    parts.push_back(path.substr(start, slash - start));
-    if (slash == std::string::npos) return parts;
+    parts.push_back(path.substr(start, slash == std::string_view::npos ? slash : slash - start));
+    if (slash == std::string_view::npos) return parts;
     start = slash + 1;
   }
 }
 
 // The index of the object named `name` in a list of objects, or npos.
-std::size_t indexNamed(const Json& list, const std::string& name) {
-  for (std::size_t i = 0; i < list.size(); ++i)
-    if (list[i].is_object() && list[i].value("name", "") == name) return i;
+std::size_t indexNamed(std::span<const ArenaJson> list, std::string_view name) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const ArenaJson& n = list[i]["name"];
+    if (list[i].is_object() && n.is_string() && n.string() == name) return i;
+  }
   return std::string::npos;
 }
 
+bool hasBrace(std::string_view s) {
+  return s.find_first_of("{}") != std::string_view::npos;
+}
+
+bool isInstanceOrRepeat(const ArenaJson& e) {
+  return e.is_object() && !isParamRef(e) && (e.contains("repeat") || e.contains("use"));
+}
+
+// A number, a boolean, null, or a string outside templates and repeats: value() returns it as
+// it is and can find no fault in it (most of a scene's values).
+bool standsForItself(const ArenaJson& v, const Scope* scope) {
+  return !v.is_structured() && !(scope && v.is_string());
+}
+
+// Values are made straight into the output tree. What no parameter changes is not copied: the
+// output shares it with the tree it was written in, and an object or a list is made only where
+// something in it changed. Lists and objects being made gather their parts on two stacks that
+// every level of the walk shares, each level taking its own from the top when it is done.
 class Expander {
  public:
-  explicit Expander(const TemplateLibrary& lib) : lib_(lib) {}
+  Expander(const TemplateLibrary& lib, ArenaTree& out, TemplateOutput& made)
+      : lib_(lib), out_(out), made_(made) {}
 
-  // Outside templates and repeats: expands the owned `node`, written at `in` and standing at
-  // `out` in the expanded tree, where it stands. What uses no template stays where it is,
-  // neither copied nor given a place; only what an instance makes is built anew, and its
-  // origin marks are taken off here, where its place in the expanded tree is known.
-  void expandOwned(Json& node, std::string& in, std::string& out) {
-    if (node.is_array()) return expandOwnedList(node, in, out);
-    if (!node.is_object()) return;
-    if (isParamRef(node) || node.contains("repeat") || node.contains("use")) {
-      Json made = value(node, Place{file_, in}, nullptr);
-      node = std::move(made);
-      stripOrigins(node, out, *origins_);
-      return;
+  // Outside templates and repeats: what the members of the object `node`, written at `at`,
+  // expand to. False when nothing in them changes, and `node` stands as it is.
+  bool expandMembers(const ArenaJson& node, const Place& at, ArenaJson& result) {
+    const std::size_t start = members_.size();
+    bool changed = false;
+    for (const auto& m : node.members()) {
+      ArenaJson e;
+      if (m.key != "notes" && m.value.is_structured() && expandOwned(m.value, at.at(m.key), e)) {
+        changed = true;
+        members_.push_back({m.key, e});
+      } else {
+        members_.push_back(m);
+      }
     }
-    for (auto& [key, v] : node.items()) {
-      if (key == "notes" || !v.is_structured()) continue;
-      Nest nest(in, out, key);
-      expandOwned(v, in, out);
-    }
-  }
-
-  // Where expandOwned puts the marks it takes off: pointer in the expanded tree, instance.
-  void collectOriginsInto(std::shared_ptr<const std::string> file,
-                          std::vector<std::pair<std::string, std::string>>& origins) {
-    file_ = std::move(file);
-    origins_ = &origins;
+    if (changed) result = out_.object(std::span(members_).subspan(start));
+    members_.resize(start);
+    return changed;
   }
 
   // The value `node` written at `at` stands for; `scope` is null outside templates and repeats.
-  Json value(const Json& node, const Place& at, const Scope* scope) {
+  ArenaJson value(const ArenaJson& node, const Place& at, const Scope* scope) {
     if (node.is_string()) {
       if (!scope) return node;
-      const auto& s = node.get_ref<const std::string&>();
-      Json made = hasBrace(s) ? splice(s, at, scope) : node;
-      spend(1, made.get_ref<const std::string&>().size(), at);
+      ArenaJson made =
+          hasBrace(node.string()) ? out_.string(splice(node.string(), at, scope)) : node;
+      spend(1, made.string().size(), at);
       return made;
     }
     if (bodies_ > 0 && node.is_structured()) {
       if (const Cost* cost = fixedCost(node); cost && fits(*cost)) {
-        made_->values += cost->values;
-        made_->bytes += cost->bytes;
+        made_.values += cost->values;
+        made_.bytes += cost->bytes;
         return node;
       }
     }
     if (node.is_array()) {
-      Json out = Json::array();
+      const std::size_t start = items_.size();
       for (std::size_t i = 0; i < node.size(); ++i) {
-        if (standsForItself(node[i], scope)) {
+        const ArenaJson& e = node[i];
+        if (standsForItself(e, scope)) {
           spend(1, 0, at);
-          out.push_back(node[i]);
-        } else if (isInstanceOrRepeat(node[i])) {
-          appendTo(out, node[i], at.at(i), scope);
+          items_.push_back(e);
+        } else if (isInstanceOrRepeat(e)) {
+          for (const ArenaJson& m : made(e, at.at(i), scope)) items_.push_back(m);
         } else {
-          out.push_back(valueAt(
-              node[i], [&] { return at.at(i); }, scope));
+          ArenaJson v = value(e, at.at(i), scope);
+          items_.push_back(v);
         }
       }
-      return out;
+      ArenaJson list = out_.array(std::span(items_).subspan(start));
+      items_.resize(start);
+      return list;
     }
     if (!node.is_object()) return node;
     if (isParamRef(node)) {
-      const Json& v = lookup(paramName(node, at), at, scope);
+      const ArenaJson& v = lookup(paramName(node, at), at, scope);
       spendOn(v, at);
       return v;
     }
     if (scope && node.size() == 1 && node.contains("sum")) return sum(node["sum"], at, scope);
     if (node.contains("repeat"))
-      fail(at, "a repeat makes a list of things, so it belongs in a list");
+      at.fail("a repeat makes a list of things, so it belongs in a list");
     if (node.contains("use")) {
       auto made = instance(node, at, scope, nullptr, "");
       if (made.size() != 1)
-        fail(at, "template \"" + node["use"].get<std::string>() + "\" makes " +
-                     std::to_string(made.size()) + " objects, so it belongs in a list");
-      return std::move(made[0]);
+        at.fail("template \"" + std::string(node["use"].string()) + "\" makes " +
+                std::to_string(made.size()) + " objects, so it belongs in a list");
+      return made[0];
     }
-    // The keys come in order, so each goes in at the end without a search.
-    Json out = Json::object();
-    auto& fields = out.get_ref<Json::object_t&>();
-    for (auto& [key, v] : node.items()) {
-      spend(0, key.size(), at);
-      if (key == "notes" || standsForItself(v, scope)) {
-        spendOn(v, at);
-        fields.emplace_hint(fields.end(), key, v);
+    const std::size_t start = members_.size();
+    for (const auto& m : node.members()) {
+      spend(0, m.key.size(), at);
+      if (m.key == "notes" || standsForItself(m.value, scope)) {
+        spendOn(m.value, at);
+        members_.push_back(m);
       } else {
-        fields.emplace_hint(fields.end(), key,
-                            valueAt(
-                                v, [&, &key = key] { return at.at(key); }, scope));
+        ArenaJson v = value(m.value, at.at(m.key), scope);
+        members_.push_back({m.key, v});
       }
     }
-    return out;
+    ArenaJson object = out_.object(std::span(members_).subspan(start));
+    members_.resize(start);
+    return object;
   }
-
-  // Shares `made` among the files of one load, so that the bound holds for the whole scene.
-  void countMadeIn(TemplateOutput& made) { made_ = &made; }
 
  private:
-  static bool hasBrace(const std::string& s) { return s.find_first_of("{}") != std::string::npos; }
-
-  // What value(v, at, scope) returns when it is known without a place: it can find no fault in
-  // `v` and what it makes stays within the bounds (counted here, as value() would). Null for
-  // the rest, with nothing counted, so that value() walks it and names the place of a fault.
-  std::optional<Json> direct(const Json& v, const Scope* scope) {
-    auto spent = [&](const Cost& c) {
-      if (!fits(c)) return false;
-      made_->values += c.values;
-      made_->bytes += c.bytes;
+  // Outside templates and repeats: what `node`, written at `at`, expands to, into `result`.
+  // False when nothing in it changes.
+  bool expandOwned(const ArenaJson& node, const Place& at, ArenaJson& result) {
+    if (node.is_array()) return expandOwnedList(node, at, result);
+    if (!node.is_object()) return false;
+    if (isParamRef(node) || node.contains("repeat") || node.contains("use")) {
+      result = value(node, at, nullptr);
       return true;
-    };
-    if (v.is_string()) {
-      if (!scope) return v;
-      const auto& s = v.get_ref<const std::string&>();
-      if (hasBrace(s) || !spent({1, s.size()})) return std::nullopt;
-      return v;
     }
-    if (!v.is_structured()) return v;
-    if (isParamRef(v)) {
-      const Json& name = v["param"];
-      if (!scope || !name.is_string() || name.get_ref<const std::string&>().empty())
-        return std::nullopt;
-      const Json* bound = scope->find(name.get_ref<const std::string&>());
-      if (!bound || !spent(spentOn(*bound))) return std::nullopt;
-      return *bound;
-    }
-    if (bodies_ == 0) return std::nullopt;
-    const Cost* cost = fixedCost(v);
-    if (!cost || !spent(*cost)) return std::nullopt;
-    return v;
+    return expandMembers(node, at, result);
   }
 
-  // value(v, place(), scope), making the place only when it is needed.
-  template <class PlaceOf>
-  Json valueAt(const Json& v, PlaceOf&& place, const Scope* scope) {
-    if (auto d = direct(v, scope)) return std::move(*d);
-    return value(v, place(), scope);
+  bool expandOwnedList(const ArenaJson& list, const Place& at, ArenaJson& result) {
+    const std::size_t start = items_.size();
+    bool changed = false;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const ArenaJson& e = list[i];
+      ArenaJson expanded;
+      if (isInstanceOrRepeat(e)) {
+        changed = true;
+        for (const ArenaJson& m : made(e, at.at(i), nullptr)) items_.push_back(m);
+      } else if (e.is_structured() && expandOwned(e, at.at(i), expanded)) {
+        changed = true;
+        items_.push_back(expanded);
+      } else {
+        items_.push_back(e);
+      }
+    }
+    if (changed) result = out_.array(std::span(items_).subspan(start));
+    items_.resize(start);
+    return changed;
+  }
+
+  // The objects an instance or a repeat makes.
+  std::vector<ArenaJson> made(const ArenaJson& e, const Place& at, const Scope* scope) {
+    return e.contains("repeat") ? repeat(e, at, scope) : instance(e, at, scope, nullptr, "");
   }
 
   // What value() spends on a part of a template body that it would return as written.
@@ -287,15 +248,15 @@ class Expander {
   };
 
   bool fits(const Cost& c) const {
-    return made_->values + c.values <= kMaxValuesMade && made_->bytes + c.bytes <= kMaxBytesMade;
+    return made_.values + c.values <= kMaxValuesMade && made_.bytes + c.bytes <= kMaxBytesMade;
   }
 
   // A template body is instanced again and again (120 level buttons), and most of it holds no
-  // parameter, instance or spliced string: such a part is copied whole, for what value() would
+  // parameter, instance or spliced string: such a part is shared whole, for what value() would
   // have counted walking it. Null for a part value() would change or might find a fault in.
-  // Bodies are the library's, which outlives the expander and is not changed while it runs, so
-  // the answer is kept by the part's address.
-  const Cost* fixedCost(const Json& node) {
+  // Bodies are parts of the library's trees, which outlive the expander and are not changed
+  // while it runs, so the answer is kept by the part's address.
+  const Cost* fixedCost(const ArenaJson& node) {
     if (auto it = fixed_.find(&node); it != fixed_.end())
       return it->second ? &*it->second : nullptr;
     std::optional<Cost> cost = Cost{};
@@ -305,11 +266,11 @@ class Expander {
       cost->bytes += c->bytes;
       return true;
     };
-    auto element = [&](const Json& e) {
+    auto element = [&](const ArenaJson& e) {
       if (e.is_string()) {
-        if (hasBrace(e.get_ref<const std::string&>())) return false;
+        if (hasBrace(e.string())) return false;
         cost->values += 1;
-        cost->bytes += e.get_ref<const std::string&>().size();
+        cost->bytes += e.string().size();
         return true;
       }
       if (!e.is_structured()) {
@@ -319,7 +280,7 @@ class Expander {
       return add(fixedCost(e));
     };
     if (node.is_array()) {
-      for (const Json& e : node)
+      for (const ArenaJson& e : node.items())
         if (isInstanceOrRepeat(e) || !element(e)) {
           cost.reset();
           break;
@@ -328,7 +289,7 @@ class Expander {
                node.contains("repeat") || node.contains("use")) {
       cost.reset();
     } else {
-      for (auto& [key, v] : node.items()) {
+      for (const auto& [key, v] : node.members()) {
         cost->bytes += key.size();
         if (key == "notes") {
           Cost c = spentOn(v);
@@ -344,156 +305,140 @@ class Expander {
   }
 
   // What spendOn counts for `v`.
-  static Cost spentOn(const Json& v) {
-    if (v.is_string()) return {1, v.get_ref<const std::string&>().size()};
+  static Cost spentOn(const ArenaJson& v) {
+    if (v.is_string()) return {1, v.string().size()};
     Cost c{1, 0};
-    if (v.is_object())
-      for (auto& [key, e] : v.items()) {
-        Cost inner = spentOn(e);
-        c.values += inner.values;
-        c.bytes += key.size() + inner.bytes;
-      }
-    else if (v.is_array())
-      for (const Json& e : v) {
-        Cost inner = spentOn(e);
-        c.values += inner.values;
-        c.bytes += inner.bytes;
-      }
+    for (const auto& [key, e] : v.members()) {
+      Cost inner = spentOn(e);
+      c.values += inner.values;
+      c.bytes += key.size() + inner.bytes;
+    }
+    for (const ArenaJson& e : v.items()) {
+      Cost inner = spentOn(e);
+      c.values += inner.values;
+      c.bytes += inner.bytes;
+    }
     return c;
   }
 
   // Counts what is about to be made, and stops the expansion once it passes a bound.
   void spend(std::size_t values, std::size_t bytes, const Place& at) {
-    made_->values += values;
-    made_->bytes += bytes;
-    if (made_->values > kMaxValuesMade)
-      fail(at, "the templates make more than " + std::to_string(kMaxValuesMade) +
-                   " values (objects, fields and list items), the most a scene may have");
-    if (made_->bytes > kMaxBytesMade)
-      fail(at, "the templates make more than " + std::to_string(kMaxBytesMade) +
-                   " bytes of text, the most a scene may have");
+    made_.values += values;
+    made_.bytes += bytes;
+    if (made_.values > kMaxValuesMade)
+      at.fail("the templates make more than " + std::to_string(kMaxValuesMade) +
+              " values (objects, fields and list items), the most a scene may have");
+    if (made_.bytes > kMaxBytesMade)
+      at.fail("the templates make more than " + std::to_string(kMaxBytesMade) +
+              " bytes of text, the most a scene may have");
   }
 
   // A value copied as it stands counts for all it holds.
-  void spendOn(const Json& v, const Place& at) {
-    if (v.is_string()) return spend(1, v.get_ref<const std::string&>().size(), at);
+  void spendOn(const ArenaJson& v, const Place& at) {
+    if (v.is_string()) return spend(1, v.string().size(), at);
     spend(1, 0, at);
-    if (v.is_object())
-      for (auto& [key, e] : v.items()) {
-        spend(0, key.size(), at);
-        spendOn(e, at);
-      }
-    else if (v.is_array())
-      for (const Json& e : v) spendOn(e, at);
-  }
-
-  // One step down from a pair of pointers, cut back when the step's scope ends.
-  class Nest {
-   public:
-    Nest(std::string& in, std::string& out, const std::string& key)
-        : in_(in), out_(out), inLength_(in.size()), outLength_(out.size()) {
-      appendToken(in, key);
-      appendToken(out, key);
+    for (const auto& [key, e] : v.members()) {
+      spend(0, key.size(), at);
+      spendOn(e, at);
     }
-    Nest(std::string& in, std::string& out, std::size_t inIndex, std::size_t outIndex)
-        : in_(in), out_(out), inLength_(in.size()), outLength_(out.size()) {
-      (in += '/') += std::to_string(inIndex);
-      (out += '/') += std::to_string(outIndex);
-    }
-    Nest(const Nest&) = delete;
-    Nest& operator=(const Nest&) = delete;
-    ~Nest() {
-      in_.resize(inLength_);
-      out_.resize(outLength_);
-    }
-
-   private:
-    std::string& in_;
-    std::string& out_;
-    std::size_t inLength_, outLength_;
-  };
-
-  static bool isInstanceOrRepeat(const Json& e) {
-    return e.is_object() && !isParamRef(e) && (e.contains("repeat") || e.contains("use"));
-  }
-
-  // A list's elements stay where they are until an instance or a repeat makes more or fewer
-  // than one thing; from there on the list is rebuilt, the written elements moved into it.
-  void expandOwnedList(Json& list, std::string& in, std::string& out) {
-    Json rebuilt;
-    bool spliced = false;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      Json& e = list[i];
-      if (isInstanceOrRepeat(e)) {
-        if (!spliced) {
-          spliced = true;
-          rebuilt = Json::array();
-          for (std::size_t k = 0; k < i; ++k) rebuilt.push_back(std::move(list[k]));
-        }
-        Place at{file_, in};
-        at = at.at(i);
-        auto made =
-            e.contains("repeat") ? repeat(e, at, nullptr) : instance(e, at, nullptr, nullptr, "");
-        for (auto& m : made) {
-          const std::size_t length = out.size();
-          (out += '/') += std::to_string(rebuilt.size());
-          stripOrigins(m, out, *origins_);
-          out.resize(length);
-          rebuilt.push_back(std::move(m));
-        }
-        continue;
-      }
-      if (e.is_structured()) {
-        Nest nest(in, out, i, spliced ? rebuilt.size() : i);
-        expandOwned(e, in, out);
-      }
-      if (spliced) rebuilt.push_back(std::move(e));
-    }
-    if (spliced) list = std::move(rebuilt);
-  }
-
-  // A number, a boolean, null, or a string outside templates and repeats: value() returns it as
-  // it is and can find no fault in it, so it needs no place (most of a scene's values).
-  static bool standsForItself(const Json& v, const Scope* scope) {
-    return !v.is_structured() && !(scope && v.is_string());
-  }
-
-  void appendTo(Json& out, const Json& element, const Place& at, const Scope* scope) {
-    if (element.is_object() && !isParamRef(element) &&
-        (element.contains("repeat") || element.contains("use"))) {
-      auto made = element.contains("repeat") ? repeat(element, at, scope)
-                                             : instance(element, at, scope, nullptr, "");
-      for (auto& m : made) out.push_back(std::move(m));
-    } else {
-      out.push_back(value(element, at, scope));
-    }
+    for (const ArenaJson& e : v.items()) spendOn(e, at);
   }
 
   // {"sum": [{"param": "x"}, -90]}: places relative to a parameter, inside templates only.
-  Json sum(const Json& terms, const Place& at, const Scope* scope) {
-    Place sp = at.at("sum");
-    if (!terms.is_array()) fail(sp, "expected a list of numbers");
+  ArenaJson sum(const ArenaJson& terms, const Place& at, const Scope* scope) {
+    const Place sp = at.at("sum");
+    if (!terms.is_array()) sp.fail("expected a list of numbers");
     double total = 0;
     for (std::size_t i = 0; i < terms.size(); ++i)
-      total += real(value(terms[i], sp.at(i), scope), [&] { return sp.at(i); });
+      total += real(value(terms[i], sp.at(i), scope), sp.at(i));
     return number(total);
   }
 
-  const Json& lookup(const std::string& name, const Place& at, const Scope* scope) {
-    const Json* v = scope ? scope->find(name) : nullptr;
-    if (!v) fail(at, "no parameter \"" + name + "\" here");
+  const ArenaJson& lookup(std::string_view name, const Place& at, const Scope* scope) {
+    const ArenaJson* v = scope ? scope->find(name) : nullptr;
+    if (!v) at.fail("no parameter \"" + std::string(name) + "\" here");
     return *v;
   }
 
-  Json splice(const std::string& s, const Place& at, const Scope* scope) {
+  std::string splice(std::string_view s, const Place& at, const Scope* scope) {
     std::string out;
     for (const Piece& p : splitSplices(s, at))
       out += p.isName ? spliceText(lookup(p.text, at, scope), p.text, at, p.width) : p.text;
     return out;
   }
 
-  std::vector<Json> instance(const Json& node, const Place& at, const Scope* scope,
-                             const std::map<std::string, Json>* loop, const std::string& where) {
+  // RFC 7386 merge patch: objects merge key by key, null removes, anything else replaces.
+  ArenaJson mergePatch(const ArenaJson& target, const ArenaJson& patch) {
+    if (!patch.is_object() || !target.is_object()) return patch;
+    ArenaJson result = target;
+    for (const auto& [key, value] : patch.members())
+      result = value.is_null() ? out_.erase(result, key)
+                               : out_.set(result, key, mergePatch(result[key], value));
+    return result;
+  }
+
+  // `list` and then `more`, as "children" are added to an object.
+  ArenaJson withChildren(const ArenaJson& object, const ArenaJson& more, const Place& at) {
+    if (more.empty()) return object;
+    const ArenaJson& had = object["children"];
+    if (had.is_null()) return out_.set(object, "children", more);
+    if (!had.is_array()) at.fail("the object's \"children\" is no list to add to");
+    std::vector<ArenaJson> all(had.items().begin(), had.items().end());
+    all.insert(all.end(), more.items().begin(), more.items().end());
+    return out_.set(object, "children", out_.array(all));
+  }
+
+  // One field of a patch of a scene object; "children" are added to those the object has.
+  ArenaJson patchField(const ArenaJson& object, std::string_view key, const ArenaJson& value,
+                       const Place& at) {
+    if (key == "children") {
+      if (!value.is_array()) at.at(key).fail("expected a list of objects to add");
+      return withChildren(object, value, at);
+    }
+    if (value.is_null()) return out_.erase(object, key);
+    return out_.set(object, key, mergePatch(object[key], value));
+  }
+
+  ArenaJson patchObject(const ArenaJson& object, const ArenaJson& patch, const Place& at) {
+    if (!patch.is_object()) at.fail("expected an object of fields to change, or null to remove it");
+    ArenaJson result = object;
+    for (const auto& [key, value] : patch.members()) result = patchField(result, key, value, at);
+    return result;
+  }
+
+  // The arguments of an instance: those written, those of the repeat it stands in, the
+  // defaults.
+  Vars arguments(const ArenaJson& node, const Place& at, const Scope* scope, const Vars* loop,
+                 const TemplateDef& def, const std::string& where) {
+    auto siteFail = [&](const Place& p, const std::string& what) {
+      throw Fault{p.str() + ": " + what + where};
+    };
+    Vars args;
+    const ArenaJson* with = node.find("with");
+    if (with) {
+      const Place wp = at.at("with");
+      if (!with->is_object()) siteFail(wp, "expected an object of arguments");
+      for (const auto& [key, v] : with->members()) {
+        if (!def.declares(key))
+          siteFail(wp.at(key),
+                   "template \"" + def.name + "\" has no parameter \"" + std::string(key) + "\"");
+        args.emplace_back(key, value(v, wp.at(key), scope));
+      }
+    }
+    if (loop)
+      for (const auto& [key, v] : *loop)
+        if (def.declares(key) && !findVar(args, key)) args.emplace_back(key, v);
+    for (const auto& p : def.params)
+      if (!findVar(args, p))
+        siteFail(with ? at.at("with") : at,
+                 "template \"" + def.name + "\" needs parameter \"" + p + "\"");
+    for (const auto& [key, v] : def.defaults.members())
+      if (!findVar(args, key)) args.emplace_back(key, v);
+    return args;
+  }
+
+  std::vector<ArenaJson> instance(const ArenaJson& node, const Place& at, const Scope* scope,
+                                  const Vars* loop, const std::string& where) {
     auto siteFail = [&](const Place& p, const std::string& what) {
       throw Fault{p.str() + ": " + what + where};
     };
@@ -502,10 +447,9 @@ class Expander {
         siteFail(at.at(key), std::string("\"") + key + "\" belongs to a repeat");
     if (node.contains("each"))
       siteFail(at.at("each"), "a repeat takes \"use\" or \"each\", not both");
-    Json nameJson = valueAt(
-        node["use"], [&] { return at.at("use"); }, scope);
+    ArenaJson nameJson = value(node["use"], at.at("use"), scope);
     if (!nameJson.is_string()) siteFail(at.at("use"), "expected a template name");
-    std::string name = nameJson.get<std::string>();
+    const std::string name(nameJson.string());
     const TemplateDef* def = lib_.find(name);
     if (!def) siteFail(at.at("use"), "unknown template \"" + name + "\"");
     std::string path;
@@ -518,41 +462,16 @@ class Expander {
                                  std::to_string(kMaxDepth) + " templates may nest (" + path + name +
                                  ")");
 
-    Json args = Json::object();
-    if (node.contains("with")) {
-      const Json& with = node["with"];
-      if (!with.is_object()) siteFail(at.at("with"), "expected an object of arguments");
-      for (auto& [key, v] : with.items()) {
-        if (!def->declares(key))
-          siteFail(at.at("with").at(key),
-                   "template \"" + name + "\" has no parameter \"" + key + "\"");
-        args[key] = valueAt(
-            v, [&, &key = key] { return at.at("with").at(key); }, scope);
-      }
-    }
-    if (loop)
-      for (auto& [key, v] : *loop)
-        if (def->declares(key) && !args.contains(key)) args[key] = v;
-    for (const auto& p : def->params)
-      if (!args.contains(p))
-        siteFail(node.contains("with") ? at.at("with") : at,
-                 "template \"" + name + "\" needs parameter \"" + p + "\"");
-    for (auto& [key, v] : def->defaults.items())
-      if (!args.contains(key)) args[key] = v;
-
-    Scope body;
-    for (auto& [key, v] : args.items()) body.vars[key] = std::move(v);
-    Json made;
+    Scope body{nullptr, arguments(node, at, scope, loop, *def, where)};
+    std::vector<ArenaJson> made;
     chain_.push_back(name);
     ++bodies_;
     try {
-      if (def->many) {
-        made = value(def->body, def->bodyPlace(), &body);
-      } else {
-        // Not Json::array({...}): a list made from braces copies what it holds.
-        made = Json::array();
-        made.push_back(value(def->body, def->bodyPlace(), &body));
-      }
+      ArenaJson v = value(def->body, def->bodyPlace(), &body);
+      if (def->many)
+        made.assign(v.items().begin(), v.items().end());
+      else
+        made.push_back(v);
     } catch (Fault& f) {
       chain_.pop_back();
       --bodies_;
@@ -561,85 +480,95 @@ class Expander {
     }
     chain_.pop_back();
     --bodies_;
-    std::string origin = "\"" + name + "\" used at " + at.str() + where;
-    for (Json& m : made) {
-      if (!m.is_object()) fail(def->bodyPlace(), "template \"" + name + "\" makes a non-object");
-      m[kOrigin] = m.contains(kOrigin) ? m[kOrigin].get<std::string>() + "; in " + origin
-                                       : "made by " + origin;
+    const std::string origin = "\"" + name + "\" used at " + at.str() + where;
+    for (ArenaJson& m : made) {
+      if (!m.is_object()) def->bodyPlace().fail("template \"" + name + "\" makes a non-object");
+      const std::string_view had = m.origin();
+      m = out_.marked(m, had.empty() ? "made by " + origin : std::string(had) + "; in " + origin);
     }
 
-    for (auto& [key, v] : node.items()) {
+    for (const auto& [key, v] : node.members()) {
       if (isReservedKey(key)) continue;
       if (made.size() != 1)
         siteFail(at.at(key), "template \"" + name + "\" makes " + std::to_string(made.size()) +
                                  " objects; change one of them with \"edit\"");
-      patchObject(made[0],
-                  Json{{key, valueAt(
-                                 v, [&, &key = key] { return at.at(key); }, scope)}},
-                  at);
+      made[0] = patchField(made[0], key, value(v, at.at(key), scope), at);
     }
-    if (node.contains("children")) {
+    if (const ArenaJson* children = node.find("children")) {
       if (made.size() != 1)
         siteFail(at.at("children"), "template \"" + name + "\" makes " +
                                         std::to_string(made.size()) +
                                         " objects; add children to one of them with \"edit\"");
-      Json kids = valueAt(
-          node["children"], [&] { return at.at("children"); }, scope);
+      ArenaJson kids = value(*children, at.at("children"), scope);
       if (!kids.is_array()) siteFail(at.at("children"), "expected a list of objects");
-      for (Json& child : kids) made[0]["children"].push_back(std::move(child));
+      made[0] = withChildren(made[0], kids, at);
     }
-    if (node.contains("edit")) {
-      const Json& edits = node["edit"];
-      if (!edits.is_object()) siteFail(at.at("edit"), "expected an object of paths to changes");
-      for (auto& [path, patch] : edits.items()) {
-        Place here = at.at("edit").at(path);
-        Json written = scope ? splice(path, here, scope) : Json(path);
-        edit(made, written.get<std::string>(), value(patch, here, scope), here, name, where);
+    if (const ArenaJson* edits = node.find("edit")) {
+      const Place ep = at.at("edit");
+      if (!edits->is_object()) siteFail(ep, "expected an object of paths to changes");
+      for (const auto& [written, patch] : edits->members()) {
+        const Place here = ep.at(written);
+        const std::string path = scope ? splice(written, here, scope) : std::string(written);
+        edit(made, path, value(patch, here, scope), here, name, where);
       }
     }
-    return std::move(made.get_ref<Json::array_t&>());
+    return made;
   }
 
   // Changes (or, for null, removes) the object at `path` among those an instance made.
-  void edit(Json& made, const std::string& path, const Json& patch, const Place& at,
-            const std::string& name, const std::string& where) {
-    Json* list = &made;
-    std::size_t index = std::string::npos;
-    for (const auto& part : splitPath(path)) {
-      if (index != std::string::npos) {
-        Json& parent = (*list)[index];
-        if (!parent.contains("children")) parent["children"] = Json::array();
-        list = &parent["children"];
-      }
-      index = indexNamed(*list, part);
-      if (index == std::string::npos)
-        throw Fault{at.str() + ": template \"" + name + "\" makes no object \"" + path +
-                    "\" (a path starts with the name of an object it makes)" + where};
-    }
-    if (patch.is_null())
-      list->erase(index);
+  void edit(std::vector<ArenaJson>& made, const std::string& path, const ArenaJson& patch,
+            const Place& at, const std::string& name, const std::string& where) {
+    const auto parts = splitPath(path);
+    auto missing = [&] {
+      throw Fault{at.str() + ": template \"" + name + "\" makes no object \"" + path +
+                  "\" (a path starts with the name of an object it makes)" + where};
+    };
+    std::size_t i = indexNamed(made, parts[0]);
+    if (i == std::string::npos) missing();
+    if (parts.size() > 1)
+      made[i] = editChild(made[i], parts, 1, patch, at, missing);
+    else if (patch.is_null())
+      made.erase(made.begin() + static_cast<std::ptrdiff_t>(i));
     else
-      patchObject((*list)[index], patch, at);
+      made[i] = patchObject(made[i], patch, at);
   }
 
-  std::vector<Json> repeat(const Json& node, const Place& at, const Scope* scope) {
+  // `parent` with its child at parts[k...] changed.
+  template <class Missing>
+  ArenaJson editChild(const ArenaJson& parent, const std::vector<std::string_view>& parts,
+                      std::size_t k, const ArenaJson& patch, const Place& at, Missing& missing) {
+    auto kids = parent["children"].items();
+    std::size_t i = indexNamed(kids, parts[k]);
+    if (i == std::string::npos) missing();
+    std::vector<ArenaJson> list(kids.begin(), kids.end());
+    if (k + 1 < parts.size())
+      list[i] = editChild(list[i], parts, k + 1, patch, at, missing);
+    else if (patch.is_null())
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    else
+      list[i] = patchObject(list[i], patch, at);
+    return out_.set(parent, "children", out_.array(list));
+  }
+
+  std::vector<ArenaJson> repeat(const ArenaJson& node, const Place& at, const Scope* scope) {
     bool each = node.contains("each");
     if (each == node.contains("use"))
-      fail(at, "a repeat needs \"use\" (a template) or \"each\" (a value), one of them");
+      at.fail("a repeat needs \"use\" (a template) or \"each\" (a value), one of them");
     if (each)
-      for (auto& [key, v] : node.items())
+      for (const auto& [key, v] : node.members())
         if (key != "repeat" && key != "grid" && key != "each" && key != "notes")
-          fail(at.at(key), "a repeat with \"each\" takes no \"" + key + "\"");
+          at.at(key).fail("a repeat with \"each\" takes no \"" + std::string(key) + "\"");
     auto iterations = iterationsOf(node, at, scope);
     checkVariablesUsed(node, at);
-    std::vector<Json> out;
+    const ArenaJson* grid = node.find("grid");
+    std::vector<ArenaJson> out;
     for (std::size_t i = 0; i < iterations.size(); ++i) {
-      Scope s{scope, iterations[i]};
       std::string where;
-      for (auto& [key, v] : iterations[i])
-        if (!node.contains("grid") || (key != "x" && key != "y"))
-          where += (where.empty() ? ", where " : ", ") + key + " = " + v.dump();
-      if (node.contains("grid")) place(node["grid"], at, scope, i, s.vars);
+      for (const auto& [key, v] : iterations[i])
+        if (!grid || (key != "x" && key != "y"))
+          ((where += where.empty() ? ", where " : ", ") += key) += " = " + v.dump();
+      Scope s{scope, std::move(iterations[i])};
+      if (grid) place(*grid, at, scope, i, s.vars);
       if (each) {
         try {
           out.push_back(value(node["each"], at.at("each"), &s));
@@ -648,156 +577,137 @@ class Expander {
           throw;
         }
       } else {
-        for (auto& m : instance(node, at, &s, &s.vars, where)) out.push_back(std::move(m));
+        for (const ArenaJson& m : instance(node, at, &s, &s.vars, where)) out.push_back(m);
       }
     }
     return out;
   }
 
-  std::vector<std::map<std::string, Json>> iterationsOf(const Json& node, const Place& at,
-                                                        const Scope* scope) {
-    Place rp = at.at("repeat");
-    const Json& raw = node["repeat"];
-    std::vector<std::map<std::string, Json>> out;
+  std::vector<Vars> iterationsOf(const ArenaJson& node, const Place& at, const Scope* scope) {
+    const Place rp = at.at("repeat");
+    const ArenaJson& raw = node["repeat"];
+    std::vector<Vars> out;
     if (raw.is_array()) {
-      Json sets = value(raw, rp, scope);
+      ArenaJson sets = value(raw, rp, scope);
       for (std::size_t i = 0; i < sets.size(); ++i) {
-        if (!sets[i].is_object()) fail(rp.at(i), "expected an object of arguments");
-        std::map<std::string, Json> vars;
-        for (auto& [key, v] : sets[i].items()) vars[key] = v;
+        if (!sets[i].is_object()) rp.at(i).fail("expected an object of arguments");
+        Vars vars;
+        for (const auto& [key, v] : sets[i].members()) vars.emplace_back(key, v);
         out.push_back(std::move(vars));
       }
       return out;
     }
     if (!raw.is_object() || raw.size() != 1 || isParamRef(raw))
-      fail(rp,
-           "expected one variable, such as {\"n\": {\"from\": 1, \"to\": 30}} or "
-           "{\"n\": [2, 5, 7]}, or a list of argument sets");
-    std::string var = raw.begin().key();
-    Place vp = rp.at(var);
-    Json over = value(raw.begin().value(), vp, scope);
+      rp.fail(
+          "expected one variable, such as {\"n\": {\"from\": 1, \"to\": 30}} or "
+          "{\"n\": [2, 5, 7]}, or a list of argument sets");
+    const std::string_view var = raw.members()[0].key;
+    const Place vp = rp.at(var);
+    ArenaJson over = value(raw.members()[0].value, vp, scope);
     if (over.is_array()) {
-      for (auto& v : over) out.push_back({{var, v}});
+      for (const ArenaJson& v : over.items()) out.push_back({{var, v}});
       return out;
     }
     if (!over.is_object() || !over.contains("from") || !over.contains("to"))
-      fail(vp, "expected a list or a range {\"from\": 1, \"to\": 30}");
-    for (auto& [key, v] : over.items())
+      vp.fail("expected a list or a range {\"from\": 1, \"to\": 30}");
+    for (const auto& [key, v] : over.members())
       if (key != "from" && key != "to" && key != "step")
-        fail(vp.at(key), "unknown field \"" + key + "\" of a range");
-    long long from = integer(over["from"], [&] { return vp.at("from"); });
-    long long to = integer(over["to"], [&] { return vp.at("to"); });
-    long long step =
-        over.contains("step") ? integer(over["step"], [&] { return vp.at("step"); }) : 1;
-    if (step == 0) fail(vp.at("step"), "a step cannot be 0");
+        vp.at(key).fail("unknown field \"" + std::string(key) + "\" of a range");
+    long long from = integer(over["from"], vp.at("from"));
+    long long to = integer(over["to"], vp.at("to"));
+    long long step = over.contains("step") ? integer(over["step"], vp.at("step")) : 1;
+    if (step == 0) vp.at("step").fail("a step cannot be 0");
     // In 128 bits, so that no range of 64-bit ends can overflow on the way to its count.
     const __int128 span = static_cast<__int128>(to) - from;
     const __int128 count = (step > 0) == (span >= 0) ? span / step + 1 : 0;
     if (count > kMaxRepeat)
-      fail(vp, "a repeat makes at most " + std::to_string(kMaxRepeat) + " things");
+      vp.fail("a repeat makes at most " + std::to_string(kMaxRepeat) + " things");
+    out.reserve(static_cast<std::size_t>(count));
     for (__int128 i = 0; i < count; ++i)
-      out.push_back({{var, static_cast<long long>(from + i * step)}});
+      out.push_back({{var, ArenaJson::fromInt(static_cast<long long>(from + i * step))}});
     return out;
   }
 
   // The grid layout rule: instance i takes cell skip + i, counted along rows of `columns`.
-  void place(const Json& written, const Place& site, const Scope* scope, std::size_t i,
-             std::map<std::string, Json>& vars) {
-    auto at = [&] { return site.at("grid"); };
-    Json g = valueAt(written, at, scope);
+  void place(const ArenaJson& written, const Place& site, const Scope* scope, std::size_t i,
+             Vars& vars) {
+    const Place at = site.at("grid");
+    ArenaJson g = value(written, at, scope);
     if (!g.is_object())
-      fail(at(), "expected {\"columns\": 5, \"origin\": [x, y], \"step\": [dx, dy]}");
-    for (auto& [key, v] : g.items())
+      at.fail("expected {\"columns\": 5, \"origin\": [x, y], \"step\": [dx, dy]}");
+    for (const auto& [key, v] : g.members())
       if (key != "columns" && key != "origin" && key != "step" && key != "skip")
-        fail(at().at(key), "unknown field \"" + key + "\" of a grid");
+        at.at(key).fail("unknown field \"" + std::string(key) + "\" of a grid");
     for (const char* key : {"columns", "origin", "step"})
-      if (!g.contains(key)) fail(at(), std::string("missing \"") + key + "\"");
-    long long columns = integer(g["columns"], [&] { return at().at("columns"); });
-    if (columns < 1) fail(at().at("columns"), "a grid needs at least one column");
-    long long skip = g.contains("skip") ? integer(g["skip"], [&] { return at().at("skip"); }) : 0;
-    if (skip < 0) fail(at().at("skip"), "cannot skip fewer than 0 cells");
+      if (!g.contains(key)) at.fail(std::string("missing \"") + key + "\"");
+    long long columns = integer(g["columns"], at.at("columns"));
+    if (columns < 1) at.at("columns").fail("a grid needs at least one column");
+    long long skip = g.contains("skip") ? integer(g["skip"], at.at("skip")) : 0;
+    if (skip < 0) at.at("skip").fail("cannot skip fewer than 0 cells");
     for (const char* key : {"origin", "step"})
-      if (!g[key].is_array() || g[key].size() != 2) fail(at().at(key), "expected [x, y]");
+      if (!g[key].is_array() || g[key].size() != 2) at.at(key).fail("expected [x, y]");
     long long cell = skip + static_cast<long long>(i);
     double col = static_cast<double>(cell % columns), row = static_cast<double>(cell / columns);
     auto coordinate = [&](const char* key, std::size_t axis) {
-      return real(g[key][axis], [&] { return at().at(key).at(axis); });
+      return real(g[key][axis], at.at(key).at(axis));
     };
-    vars["x"] = number(coordinate("origin", 0) + col * coordinate("step", 0));
-    vars["y"] = number(coordinate("origin", 1) + row * coordinate("step", 1));
+    setVar(vars, "x", number(coordinate("origin", 0) + col * coordinate("step", 0)));
+    setVar(vars, "y", number(coordinate("origin", 1) + row * coordinate("step", 1)));
   }
 
   // A variable the repeat sets but nothing reads is a mistake in the data, like an unused
   // parameter; a template parameter of the same name reads it.
-  void checkVariablesUsed(const Json& node, const Place& at) {
-    Json body = node;
-    body.erase("repeat");
-    body.erase("grid");
+  void checkVariablesUsed(const ArenaJson& node, const Place& at) {
+    ArenaJson body = out_.erase(out_.erase(node, "repeat"), "grid");
     Refs refs;
     collectRefs(body, at, refs);
     const TemplateDef* def = nullptr;
-    if (node.contains("use") && node["use"].is_string()) def = lib_.find(node["use"]);
+    if (node["use"].is_string()) def = lib_.find(node["use"].string());
     for (const auto& var : repeatVariables(node)) {
       if (refs.params.count(var) || (def && def->declares(var))) continue;
       bool gridded = node.contains("grid") && (var == "x" || var == "y");
-      fail(at.at(gridded ? "grid" : "repeat"),
-           (gridded ? "the grid sets \"" : "repeat variable \"") + var + "\"" +
-               (gridded ? ", which nothing uses" : " is not used"));
+      at.at(gridded ? "grid" : "repeat")
+          .fail((gridded ? "the grid sets \"" : "repeat variable \"") + var + "\"" +
+                (gridded ? ", which nothing uses" : " is not used"));
     }
   }
 
   const TemplateLibrary& lib_;
+  ArenaTree& out_;
+  TemplateOutput& made_;
   std::vector<std::string> chain_;  // the templates being instanced, outermost first
-  std::shared_ptr<const std::string> file_;
-  std::vector<std::pair<std::string, std::string>>* origins_ = nullptr;
-  TemplateOutput* made_ = nullptr;
-  std::size_t bodies_ = 0;  // template bodies being instanced
-  std::unordered_map<const Json*, std::optional<Cost>> fixed_;
+  std::size_t bodies_ = 0;          // template bodies being instanced
+  std::unordered_map<const ArenaJson*, std::optional<Cost>> fixed_;
+  std::vector<ArenaJson> items_;            // of the lists being made
+  std::vector<ArenaJson::Member> members_;  // of the objects being made
 };
 
 }  // namespace
 }  // namespace templates
 
-ExpandedFile expandTemplates(nlohmann::json file, const std::string& label,
+ExpandedFile expandTemplates(const ArenaJson& file, ArenaTree& out, const std::string& label,
                              const std::filesystem::path& dir, ImportedTemplateFiles* imported,
                              bool walk, const std::filesystem::path& root) {
   using namespace templates;
-  if (!file.is_object()) return {std::move(file), "", {}};  // the loader says what a file must be
+  if (!file.is_object()) return {file, "", nullptr};  // the loader says what a file must be
+  std::shared_ptr<ImportedTemplateFiles> own;
+  if (!imported) {
+    own = std::make_shared<ImportedTemplateFiles>();
+    imported = own.get();
+  }
   try {
-    TemplateLibrary lib(imported);
+    TemplateLibrary lib(*imported);
     lib.load(file, label, dir, root.empty() ? dir : root);
-    file.erase("templates");
-    file.erase("import");
-    ExpandedFile result{nullptr, "", {}};
-    Expander expander(lib);
-    TemplateOutput own;
-    expander.countMadeIn(imported ? imported->made : own);
-    expander.collectOriginsInto(std::make_shared<const std::string>(label), result.origins);
-    std::string in, out;
-    for (auto& [key, v] : file.items()) {
-      if (!walk) break;
-      if (key == "notes" || !v.is_structured()) continue;
-      appendToken(in, key);
-      appendToken(out, key);
-      expander.expandOwned(v, in, out);
-      in.clear();
-      out.clear();
+    ArenaJson tree = out.erase(out.erase(file, "templates"), "import");
+    if (walk) {
+      Expander expander(lib, out, imported->made);
+      ArenaJson expanded;
+      if (expander.expandMembers(tree, Place::of(label), expanded)) tree = expanded;
     }
-    result.tree = std::move(file);
-    return result;
+    return {tree, "", std::move(own)};
   } catch (const Fault& f) {
-    return {nullptr, f.message, {}};
+    return {ArenaJson{}, f.message, nullptr};
   }
-}
-
-std::string ExpandedFile::originOf(const std::string& pointer) const {
-  const std::pair<std::string, std::string>* best = nullptr;
-  for (const auto& o : origins) {
-    bool within = pointer.compare(0, o.first.size(), o.first) == 0 &&
-                  (pointer.size() == o.first.size() || pointer[o.first.size()] == '/');
-    if (within && (!best || o.first.size() > best->first.size())) best = &o;
-  }
-  return best ? best->second : "";
 }
 
 }  // namespace engine

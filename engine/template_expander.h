@@ -9,28 +9,16 @@
 // add "children", and "edit" objects inside what it makes by path ({"L120/Tick120": null}
 // removes one). Errors name the file, the JSON pointer, the template and the instance.
 
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/json_arena.h"
 
 namespace engine {
-
-struct ExpandedFile {
-  nlohmann::json tree;  // null on failure
-  std::string error;    // "file: /pointer: what is wrong; in \"T\" used at file: /pointer"
-  // The pointer in `tree` of each object an instance made, and which instance made it.
-  std::vector<std::pair<std::string, std::string>> origins;
-
-  // "made by \"T\" used at file: /pointer[; in ...]" for the object at or around `pointer`
-  // in the expanded tree, so a fault the loader finds there can name its template; "" for
-  // data written as it stands.
-  std::string originOf(const std::string& pointer) const;
-};
 
 namespace templates {
 struct TemplateDef;
@@ -39,7 +27,7 @@ struct TemplateDef;
 // An imported template file as read: the tree parsed from it, and the templates defined from it
 // under the name `definedAs` (each definition is checked once, when first read).
 struct ImportedTemplateFile {
-  nlohmann::json tree;
+  std::unique_ptr<ArenaTree> tree = std::make_unique<ArenaTree>();
   std::string definedAs;  // empty until its own templates are defined
   std::vector<std::shared_ptr<const templates::TemplateDef>> defs;
 };
@@ -54,21 +42,35 @@ struct TemplateOutput {
 // the file every level imports is read, parsed and checked once a load, not once a level.
 struct ImportedTemplateFiles {
   std::map<std::string, ImportedTemplateFile> byPath;
-  // The canonical path of each import path met (made normal), so that the files of a folder
-  // that all import one file ask the file system for its canonical path once.
+  // The canonical path of each path met (made normal), so that the files of a folder that all
+  // import one file ask the file system for its canonical path once.
   std::map<std::string, std::string> canonical;
+  // The names the places in the files' definitions point to.
+  std::deque<std::string> labels;
   // All the load's files share the bounds on what templates make, so that a thousand includes
   // cannot each make the most one file may.
   TemplateOutput made;
 };
 
-// `label` names the file in messages; imports are looked up relative to `dir`, must name files
+// What a file expands to: its tree, made in the ArenaTree given, with each object an instance
+// made marked by where it came from (ArenaJson::origin), so a fault the loader finds in it can
+// name its template. The tree shares the parts of the file and of the imported templates that
+// no parameter changes, so it lives as long as the three of them.
+struct ExpandedFile {
+  ArenaJson tree;     // null on failure
+  std::string error;  // "file: /pointer: what is wrong; in \"T\" used at file: /pointer"
+  // The imported files the tree shares parts of, where the caller gave no store to read them
+  // through.
+  std::shared_ptr<const ImportedTemplateFiles> imports;
+};
+
+// Expands `file`, the root of a tree parsed from the file `label` names, into `out` (which may be
+// the tree `file` was parsed in). Imports are looked up relative to `dir`, must name files
 // inside `root` (the scenes folder; `dir` when empty), and are read through `imported` when one
-// is given. The file is taken whole: what uses no template is moved into
-// the expanded tree, not copied. `walk` false says the file holds no instance, repeat or
-// parameter reference (no key of it is one of templates::kTemplateKeys), so that it is not
-// walked for them.
-ExpandedFile expandTemplates(nlohmann::json file, const std::string& label,
+// is given, which then must outlive the tree made (else the result keeps what it read). `walk`
+// false says the file holds no instance, repeat or parameter reference (no key of it is one of
+// templates::kTemplateKeys), so that it is not walked for them.
+ExpandedFile expandTemplates(const ArenaJson& file, ArenaTree& out, const std::string& label,
                              const std::filesystem::path& dir,
                              ImportedTemplateFiles* imported = nullptr, bool walk = true,
                              const std::filesystem::path& root = {});

@@ -1,7 +1,5 @@
 #include "menus/home_control.h"
 
-#include <nlohmann/json.hpp>
-
 #include "core/store_keys.h"
 #include "engine/engine.h"
 #include "engine/log.h"

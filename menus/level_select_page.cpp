@@ -1,7 +1,5 @@
 #include "menus/level_select_page.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 
 #include "core/store_keys.h"

@@ -1,7 +1,5 @@
 #include "menus/menu_script.h"
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <string>
 

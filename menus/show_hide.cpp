@@ -24,7 +24,7 @@ void ShowHide::Toggle() {
 
 void ShowHide::describe(engine::TypeBuilder<ShowHide>& t) {
   t.fieldWith("target",
-              [](ShowHide& s, const engine::Json& j, engine::RefResolver& r) {
+              [](ShowHide& s, const engine::ArenaJson& j, engine::RefResolver& r) {
                 auto error = engine::FieldTraits<engine::ObjectRef>::parse(j, r, s.target);
                 s.targetGiven_ = error.empty() && static_cast<bool>(s.target);
                 return error;

@@ -1,7 +1,5 @@
 #include "physical/shake_control.h"
 
-#include <nlohmann/json.hpp>
-
 #include "core/game_control.h"
 #include "core/store_keys.h"
 #include "engine/engine.h"
@@ -91,7 +89,7 @@ void ShakeControl::describe(engine::TypeBuilder<ShakeControl>& t) {
       .field("BottleLv105", &ShakeControl::BottleLv105)
       .field("SodaBottleLv105", &ShakeControl::SodaBottleLv105)
       .fieldWith("Apples",
-                 [](ShakeControl& s, const engine::Json& j, engine::RefResolver& r) {
+                 [](ShakeControl& s, const engine::ArenaJson& j, engine::RefResolver& r) {
                    std::vector<engine::ObjectRef> apples;
                    auto error =
                        engine::FieldTraits<std::vector<engine::ObjectRef>>::parse(j, r, apples);

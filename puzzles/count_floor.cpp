@@ -1,7 +1,5 @@
 #include "puzzles/count_floor.h"
 
-#include <nlohmann/json.hpp>
-
 #include "core/game_control.h"
 #include "engine/object.h"
 #include "engine/widgets.h"

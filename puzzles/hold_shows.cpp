@@ -1,7 +1,5 @@
 #include "puzzles/hold_shows.h"
 
-#include <nlohmann/json.hpp>
-
 #include "core/game_control.h"
 
 namespace puzzles {

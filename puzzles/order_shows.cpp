@@ -1,7 +1,6 @@
 #include "puzzles/order_shows.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "puzzles/select_in_order.h"

@@ -1,7 +1,5 @@
 #include "puzzles/select_in_order.h"
 
-#include <nlohmann/json.hpp>
-
 #include "core/game_control.h"
 
 namespace puzzles {
@@ -26,16 +24,17 @@ void SelectInOrder::Lv103OK() {
 }
 
 void SelectInOrder::describe(engine::TypeBuilder<SelectInOrder>& t) {
-  t.fieldWith("order",
-              [](SelectInOrder& s, const engine::Json& j, engine::RefResolver& r) -> std::string {
-                std::vector<std::int32_t> entries;
-                auto error = engine::FieldTraits<std::vector<std::int32_t>>::parse(j, r, entries);
-                if (!error.empty()) return error;
-                if (entries.size() < kJudgedSteps)
-                  return "expected at least four entries, one for each judged step";
-                s.order = std::move(entries);
-                return {};
-              })
+  t.fieldWith(
+       "order",
+       [](SelectInOrder& s, const engine::ArenaJson& j, engine::RefResolver& r) -> std::string {
+         std::vector<std::int32_t> entries;
+         auto error = engine::FieldTraits<std::vector<std::int32_t>>::parse(j, r, entries);
+         if (!error.empty()) return error;
+         if (entries.size() < kJudgedSteps)
+           return "expected at least four entries, one for each judged step";
+         s.order = std::move(entries);
+         return {};
+       })
       .field("i", &SelectInOrder::i)
       .op("Index0", &SelectInOrder::Index0)
       .op("Index1", &SelectInOrder::Index1)

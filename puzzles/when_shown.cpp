@@ -1,7 +1,5 @@
 #include "puzzles/when_shown.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/object.h"
 
 namespace puzzles {

@@ -18,6 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_arena.h"
+#include "engine/scene_loader.h"
 #include "engine/template_expander.h"
 
 namespace {
@@ -94,16 +96,15 @@ struct Failure {
   std::string message;
 };
 
-Json readFile(const std::filesystem::path& path) {
+// Parsed as the loader parses it, into `tree`.
+void readFile(const std::filesystem::path& path, engine::ArenaTree& tree) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw Failure{path.string() + ": cannot be read"};
   std::stringstream ss;
   ss << in.rdbuf();
-  try {
-    return Json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    throw Failure{path.string() + ": malformed JSON: " + e.what()};
-  }
+  std::uint32_t written = 0;
+  if (auto error = tree.parse(ss.str(), engine::kMaxJsonDepth, path.string(), {}, written))
+    throw Failure{*error};
 }
 
 // The folder imports must stay in, as the game's loader keeps them in its scenes folder: the
@@ -118,11 +119,14 @@ std::filesystem::path scenesFolderOf(const std::filesystem::path& path) {
 Json expandFile(const std::filesystem::path& path) {
   // Imports are looked up from the file's folder and kept inside the scenes folder, which is
   // absolute: the folder must be too, or a relative FILE could import nothing.
-  auto e = engine::expandTemplates(readFile(path), path.string(),
+  engine::ArenaTree tree;
+  readFile(path, tree);
+  const std::string label = path.string();
+  auto e = engine::expandTemplates(tree.root(), tree, label,
                                    std::filesystem::absolute(path).parent_path(), nullptr, true,
                                    scenesFolderOf(path));
   if (!e.error.empty()) throw Failure{e.error};
-  return std::move(e.tree);
+  return e.tree.toJson();
 }
 
 // Includes are looked up relative to the scene's folder, as the loader does.

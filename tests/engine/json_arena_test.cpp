@@ -1,5 +1,6 @@
-// The arena tree the loader reads plain scene files from must stand for the very tree nlohmann
-// parses from the same text, and refuse the same texts with the same messages.
+// The arena tree the loader reads scene files into must stand for the very tree nlohmann parses
+// from the same text, refuse bad and too deep texts with a message naming the file, and make
+// values (as the template expander does) that stand for what they say.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 #include <string>
 
 #include "engine/json_arena.h"
-#include "engine/json_depth.h"
 #include "engine/template_syntax.h"
 
 namespace {
@@ -64,25 +64,52 @@ TEST(ArenaTree, AnswersAsNlohmannDoes) {
   EXPECT_EQ(root["o"].members()[0].key, "x") << "members in order by key";
 }
 
-TEST(ArenaTree, RefusesWhatTheDepthBoundParseRefuses) {
-  const std::string texts[] = {
-      "{",
-      R"({"a": 1,})",
-      "[1] 2",
-      "1e999",
-      std::string(258, '[') + std::string(258, ']'),
-      "[" + std::string(300, '[') + "1" + std::string(300, ']') + "]",
-      R"({"a": [)" + std::string(300, '{') + "}",
-      "",
+TEST(ArenaTree, MadeValuesKeepTheirOrderAndTheirOriginOutOfSight) {
+  engine::ArenaTree tree;
+  std::uint32_t written = 0;
+  ASSERT_EQ(tree.parse(R"({"b": 1, "d": [2], "a": "x"})", 256, "t", {}, written), std::nullopt);
+  const auto o = tree.marked(tree.root(), "made by \"t\"");
+  EXPECT_EQ(o.origin(), "made by \"t\"");
+  EXPECT_EQ(o.size(), 3u) << "the mark is no member";
+  EXPECT_EQ(o.toJson().dump(), R"({"a":"x","b":1,"d":[2]})");
+  const auto changed = tree.erase(
+      tree.set(tree.set(o, "c", tree.string("new")), "b", engine::ArenaJson::fromInt(5)), "a");
+  EXPECT_EQ(changed.origin(), "made by \"t\"") << "a change keeps what made the object";
+  EXPECT_EQ(changed.toJson().dump(), R"({"b":5,"c":"new","d":[2]})");
+  ASSERT_NE(changed.find("c"), nullptr);
+  EXPECT_EQ(changed.find("c")->string(), "new");
+  EXPECT_EQ(o.toJson().dump(), R"({"a":"x","b":1,"d":[2]})") << "what was changed from stays";
+  EXPECT_EQ(tree.array(changed["d"].items()).toJson(), json::parse("[2]"));
+
+  engine::ArenaTree kept;
+  const auto copy = kept.copy(changed);
+  // The first tree's storage is written over by the next text: the copy holds its own.
+  ASSERT_EQ(tree.parse(R"({"zzzz": "qqqqqqqqqqqqqqqqqqqqqqqq", "y": [9, 9, 9, 9, 9, 9]})", 256, "t",
+                       {}, written),
+            std::nullopt);
+  EXPECT_TRUE(copy.origin().empty());
+  EXPECT_EQ(copy.toJson().dump(), R"({"b":5,"c":"new","d":[2]})");
+}
+
+TEST(ArenaTree, RefusesBadAndTooDeepTextsNamingTheFile) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"{", "f.json: malformed JSON: "},
+      {R"({"a": 1,})", "f.json: malformed JSON: "},
+      {"[1] 2", "f.json: malformed JSON: "},
+      {"1e999", "f.json: malformed JSON: "},
+      {"", "f.json: malformed JSON: "},
+      {std::string(258, '[') + std::string(258, ']'), "f.json: JSON nested deeper than 256 levels"},
+      {"[" + std::string(300, '[') + "1" + std::string(300, ']') + "]",
+       "f.json: JSON nested deeper than 256 levels"},
+      {R"({"a": [)" + std::string(300, '{') + "}", "f.json: malformed JSON: "},
   };
   engine::ArenaTree tree;
-  for (const auto& text : texts) {
+  for (const auto& [text, said] : cases) {
     SCOPED_TRACE(text.substr(0, 40));
     std::uint32_t written = 0;
-    json ignored;
-    auto expected = engine::parseNestedJson(text, 256, "f.json", ignored);
-    ASSERT_TRUE(expected.has_value());
-    EXPECT_EQ(tree.parse(text, 256, "f.json", {}, written), expected);
+    auto error = tree.parse(text, 256, "f.json", {}, written);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->rfind(said, 0), 0u) << *error;
     EXPECT_TRUE(tree.root().is_null());
   }
   // The deepest text the bound lets through, and one a level deeper.

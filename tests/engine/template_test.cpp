@@ -14,8 +14,25 @@ namespace {
 
 using Json = nlohmann::json;
 
+struct Expanded {
+  Json tree;  // null on failure
+  std::string error;
+};
+
+// The file `text` expanded, as the loader parses and expands a file, read back as nlohmann's
+// tree.
+Expanded expandText(const std::string& text, const std::string& label,
+                    const std::filesystem::path& dir, const std::filesystem::path& root = {}) {
+  engine::ArenaTree tree;
+  std::uint32_t written = 0;
+  if (auto error = tree.parse(text, engine::kMaxJsonDepth, label, {}, written))
+    return {nullptr, *error};
+  auto e = engine::expandTemplates(tree.root(), tree, label, dir, nullptr, true, root);
+  return {e.tree.toJson(), e.error};
+}
+
 Json expand(const std::string& text) {
-  auto e = engine::expandTemplates(Json::parse(text), "t.json", ".");
+  auto e = expandText(text, "t.json", ".");
   EXPECT_EQ(e.error, "");
   return e.tree;
 }
@@ -114,9 +131,8 @@ TEST(Templates, ImportsAreReadRelativeToTheFileAndOnceEach) {
                                    {"name": "E{n}"}]}}})";
   std::ofstream(dir / "levels" / "level01.json") << R"({"import": ["../base.json", "../more.json"],
       "object": {"name": "Level1", "children": [{"use": "pair", "with": {"n": 5}}]}})";
-  auto e = engine::expandTemplates(Json::parse(std::ifstream(dir / "levels" / "level01.json")),
-                                   (dir / "levels" / "level01.json").string(), dir / "levels",
-                                   nullptr, true, dir);
+  auto e = expandText(Json::parse(std::ifstream(dir / "levels" / "level01.json")).dump(),
+                      (dir / "levels" / "level01.json").string(), dir / "levels", dir);
   EXPECT_EQ(e.error, "");
   EXPECT_EQ(e.tree, Json::parse(R"({"object": {"name": "Level1", "children": [
                                       {"name": "D5"}, {"name": "E5"}]}})"));
@@ -202,7 +218,7 @@ TEST_P(BadTemplateTest, IsRefusedWithTheFilePointerTemplateAndInstance) {
   const BadTemplate& c = GetParam();
   std::string text =
       std::string("{\"templates\": {") + c.templates + "}, \"objects\": " + c.objects + "}";
-  auto e = engine::expandTemplates(Json::parse(text), "t.json", ".");
+  auto e = expandText(text, "t.json", ".");
   EXPECT_TRUE(e.tree.is_null());
   EXPECT_EQ(e.error, std::string("t.json: ") + c.message) << c.what;
 }
@@ -292,8 +308,7 @@ TEST(Templates, AnImportThatImportsItselfIsNamed) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "a.json") << R"({"import": "b.json"})";
   std::ofstream(dir / "b.json") << R"({"import": ["a.json"]})";
-  auto e =
-      engine::expandTemplates(Json::parse(R"({"import": "a.json", "objects": []})"), "s.json", dir);
+  auto e = expandText(R"({"import": "a.json", "objects": []})", "s.json", dir);
   EXPECT_EQ(e.error, (dir / "b.json").string() + ": /import/0: \"" + (dir / "a.json").string() +
                          "\" imports itself");
   std::filesystem::remove_all(dir);
@@ -358,7 +373,7 @@ TEST(Templates, AnExpansionThatWouldNotEndStopsAtABoundNamedInOneLine) {
        {"more than 4194304 bytes of text", "in \"t15\" used at"}},
   };
   for (const auto& c : cases) {
-    auto e = engine::expandTemplates(Json::parse(c.file), "t.json", ".");
+    auto e = expandText(c.file, "t.json", ".");
     EXPECT_TRUE(e.tree.is_null()) << c.what;
     EXPECT_EQ(e.error.find('\n'), std::string::npos) << c.what;
     for (const auto& part : c.said)
@@ -388,8 +403,7 @@ TEST(Templates, AnImportStaysInTheScenesFolderAndNeverShowsWhatItRead) {
   };
   for (const auto& c : cases) {
     Json file = {{"import", c.import}, {"objects", Json::array()}};
-    auto e = engine::expandTemplates(file, "level.json", base / "scenes" / "levels", nullptr, true,
-                                     base / "scenes");
+    auto e = expandText(file.dump(), "level.json", base / "scenes" / "levels", base / "scenes");
     if (*c.said == 0) {
       EXPECT_EQ(e.error, "") << c.import;
       continue;
