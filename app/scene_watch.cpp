@@ -12,7 +12,8 @@
 
 namespace app {
 
-bool watchScenes(engine::Engine& engine, const std::filesystem::path& scenes) {
+bool watchScenes(engine::Engine& engine, const std::filesystem::path& scenes,
+                 engine::SceneReload::Check check) {
   std::vector<std::filesystem::path> folders = {scenes};
   std::error_code ec;
   for (std::filesystem::recursive_directory_iterator it(scenes, ec), end; !ec && it != end;
@@ -24,7 +25,9 @@ bool watchScenes(engine::Engine& engine, const std::filesystem::path& scenes) {
     engine::log().warn("Developer mode: scene files are not watched ({})", error);
     return false;
   }
-  engine.setSceneReload(std::make_unique<engine::SceneReload>(std::move(watch), scenes));
+  auto reload = std::make_unique<engine::SceneReload>(std::move(watch), scenes);
+  reload->setCheck(std::move(check));
+  engine.setSceneReload(std::move(reload));
   engine::log().info("Developer mode: a saved scene file under {} reloads the scene on screen",
                      scenes.string());
   return true;

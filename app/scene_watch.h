@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "engine/scene_reload.h"
+
 namespace engine {
 class Engine;
 }
@@ -11,7 +13,9 @@ class Engine;
 namespace app {
 
 // False, with a warning in the log, when the folders cannot be watched: the game then plays on
-// without reloading.
-bool watchScenes(engine::Engine& engine, const std::filesystem::path& scenes);
+// without reloading. `check`, when given, is the front end's own check of each scene loaded
+// (SceneReload::setCheck).
+bool watchScenes(engine::Engine& engine, const std::filesystem::path& scenes,
+                 engine::SceneReload::Check check = {});
 
 }  // namespace app

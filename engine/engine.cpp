@@ -24,6 +24,11 @@ void Engine::addScene(const std::string& name, std::filesystem::path file) {
   sceneFiles_[name] = std::move(file);
 }
 
+const std::filesystem::path* Engine::sceneFile(const std::string& name) const {
+  auto it = sceneFiles_.find(name);
+  return it == sceneFiles_.end() ? nullptr : &it->second;
+}
+
 std::optional<std::string> Engine::loadScene(const std::string& name) {
   auto it = sceneFiles_.find(name);
   if (it == sceneFiles_.end()) return "no scene is named \"" + name + "\"";
@@ -163,12 +168,11 @@ void Engine::endFrame() {
   if (pendingLoad_) {
     std::string name = *pendingLoad_;
     pendingLoad_.reset();
-    if (auto error = loadScene(name)) {
+    if (reload_) {
+      reload_->loadAsked(*this, name);
+    } else if (auto error = loadScene(name)) {
       log().error("{}", *error);
-      if (reload_)
-        reload_->loadFailed(*this, name, *error);
-      else
-        fatal_ = *error;
+      fatal_ = *error;
     }
   }
   if (saver_) saver_->endOfFrame(elapsed_, loadRequested);

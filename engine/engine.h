@@ -17,7 +17,8 @@
 //   7. Scene systems (physics: world step, then contact events).
 //   8. Music objects start or stop with their shown state.
 //   9. End of frame: destroy requests applied, a requested scene load performed (one that fails
-//      ends the game, or in developer mode leaves the scene as it is and says why), the save
+//      ends the game; in developer mode the reload makes it, which leaves the scene as it is and
+//      says why), the save
 //      scheduler consulted (it hands a copy of the store to its worker thread and never waits
 //      for the disk), the input consumed.
 
@@ -55,6 +56,8 @@ class Engine {
 
   // Scene names to files: "Game Scene" -> assets/scenes/game_scene.json, say.
   void addScene(const std::string& name, std::filesystem::path file);
+  // The file of a scene added by that name, or nullptr.
+  const std::filesystem::path* sceneFile(const std::string& name) const;
 
   // Loads a scene now, replacing the current one. Only between frames (at start, or from a
   // test); from inside a step use requestSceneLoad(). Returns the loader's message on failure,

@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/scene_loader.h"
 #include "engine/screen_layout.h"
 #include "engine/text_metrics.h"
 #include "engine/utf8.h"
@@ -109,7 +110,7 @@ void SceneReload::beforeFrame(Engine& engine) {
   changed_.clear();
   std::string name = !wanted_.empty() ? wanted_ : engine.scene() ? engine.scene()->name() : "";
   if (name.empty()) return;
-  if (auto failed = engine.loadScene(name)) {
+  if (auto failed = load(engine, name)) {
     log().warn("Scene \"{}\" not reloaded: {}", name, *failed);
     showError(engine, *failed);
     return;
@@ -119,10 +120,26 @@ void SceneReload::beforeFrame(Engine& engine) {
   error_.clear();
 }
 
-void SceneReload::loadFailed(Engine& engine, const std::string& sceneName,
-                             const std::string& error) {
-  wanted_ = sceneName;
-  showError(engine, error);
+void SceneReload::loadAsked(Engine& engine, const std::string& sceneName) {
+  if (auto failed = load(engine, sceneName)) {
+    log().error("{}", *failed);
+    wanted_ = sceneName;
+    showError(engine, *failed);
+    return;
+  }
+  wanted_.clear();
+  error_.clear();
+}
+
+std::optional<std::string> SceneReload::load(Engine& engine, const std::string& name) {
+  const std::filesystem::path* file = engine.sceneFile(name);
+  if (!file) return "no scene is named \"" + name + "\"";
+  auto loaded = loadSceneFromFile(engine, *file, name);
+  if (!loaded.scene) return loaded.error;
+  if (check_)
+    if (auto refused = check_(*loaded.scene, *file)) return refused;
+  engine.setScene(std::move(loaded.scene));
+  return std::nullopt;
 }
 
 void SceneReload::showError(Engine& engine, const std::string& error) {

@@ -9,6 +9,9 @@
 // is loaded again by its name, as the game loads it. So a level panel shows the level the store
 // holds, and the player stays on it; the frame's templates and every level are read anew.
 //
+// A front end may add its own checks of a scene before it is shown (setCheck: the desktop proves
+// the sound clips and the emoji, as at start); a scene it refuses counts as one that fails.
+//
 // A load that fails leaves the scene on screen playing as it is and shows the loader's one-line
 // message across the top of the safe area, in an object of its own (kErrorObject, its words in
 // the child "Message"; last of the scene's roots, so drawn over the rest; presses go through
@@ -19,7 +22,9 @@
 // loads the scene that was asked for.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +34,7 @@
 namespace engine {
 
 class Engine;
+class Scene;
 
 inline constexpr double kSettleSeconds = 0.1;
 inline constexpr const char* kErrorObject = "ReloadError";
@@ -38,18 +44,29 @@ class SceneReload {
   // `folder`: the scenes folder, from which the message on screen names files.
   SceneReload(std::unique_ptr<platform::FolderWatch> watch, std::filesystem::path folder);
 
-  // The engine calls these; only between frames.
+  // What is wrong with a scene just loaded from `file`, in one line, or nullopt.
+  using Check = std::function<std::optional<std::string>(const Scene& scene,
+                                                         const std::filesystem::path& file)>;
+  // `check` is called on the frame's thread, for every scene loaded from now on, until the reload
+  // goes or another replaces it: what it refers to must live as long.
+  void setCheck(Check check) { check_ = std::move(check); }
+
+  // The engine calls these; only between frames. loadAsked makes a scene load the game asked
+  // for.
   void beforeFrame(Engine& engine);
-  void loadFailed(Engine& engine, const std::string& sceneName, const std::string& error);
+  void loadAsked(Engine& engine, const std::string& sceneName);
 
   // The loader's message, as shown, while the data on disk does not load; else empty.
   const std::string& error() const { return error_; }
 
  private:
+  // Loads the scene of that name, checks it and installs it; or the message, and nothing changes.
+  std::optional<std::string> load(Engine& engine, const std::string& name);
   void showError(Engine& engine, const std::string& error);
 
   std::unique_ptr<platform::FolderWatch> watch_;
   std::filesystem::path folder_;
+  Check check_;
   std::vector<std::filesystem::path> changed_;  // since the last load, for its log line
   double lastChange_ = 0;
   std::string wanted_;  // a scene the game asked for that did not load; else the one on screen

@@ -25,6 +25,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/save_scheduler.h"
+#include "engine/scene_reload.h"
 #include "platform/save_file.h"
 
 namespace app {
@@ -88,7 +89,6 @@ int runDesktop(const Options& options) {
   auto loading = std::async(std::launch::async, [&] { return loadScenes(engine, game.scenes); });
 
   engine.setSaveScheduler(std::move(saver));
-  if (game.settings.ads.developerMode) watchScenes(engine, assets / "scenes");
 
   auto window =
       sdl::Window::open("Quillmaze", options.fullscreen, error, sdl::Window::Shown::Later);
@@ -99,6 +99,11 @@ int runDesktop(const Options& options) {
   if (auto problem = checkScenes(loaded, game.scenes, *audio, *fonts, checked))
     return fail(*problem);
   loaded = {};
+  if (game.settings.ads.developerMode)
+    watchScenes(engine, assets / "scenes",
+                [&](const engine::Scene& s, const std::filesystem::path& f) {
+                  return checkScene(s, f, *audio, *fonts, false);
+                });
 #ifdef __GLIBC__
   // The scene only checked is gone, but malloc keeps the pages it had; give them back.
   malloc_trim(0);
@@ -109,6 +114,7 @@ int runDesktop(const Options& options) {
 
   engine.setScene(std::move(checked.home));
   int status = runFrameLoop({engine, *window, tick, dumper});
+  engine.setSceneReload(nullptr);  // its check refers to the fonts, which go before the engine
   if (auto unsaved = closeSave(*engine.saveScheduler()); !unsaved.empty())
     std::fprintf(stderr, "quillmaze: %s\n", unsaved.c_str());
   return status;

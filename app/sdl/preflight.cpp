@@ -43,26 +43,32 @@ LoadedScenes loadScenes(engine::Engine& engine, const std::vector<SceneFile>& sc
   return out;
 }
 
+std::optional<std::string> checkScene(const engine::Scene& scene, const std::filesystem::path& file,
+                                      platform::sdl::MixerAudio& audio,
+                                      const platform::sdl::Fonts& fonts, bool keepClips) {
+  auto clips = clipsOf(scene);
+  if (auto error = keepClips ? audio.preload(clips) : audio.check(clips))
+    return file.string() + ": " + *error;
+  for (const auto& [emoji, path] : emojiOf(scene)) {
+    char32_t missing = 0;
+    if (!fonts.emojiCovers(emoji, missing)) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing));
+      return file.string() + ": the object \"" + path + "\" draws the emoji \"" + emoji +
+             "\", but the emoji font has no " + code;
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> checkScenes(LoadedScenes& loaded, const std::vector<SceneFile>& scenes,
                                        platform::sdl::MixerAudio& audio,
                                        const platform::sdl::Fonts& fonts, Preflight& out) {
   if (loaded.error) return loaded.error;
-  for (std::size_t i = 0; i < loaded.scenes.size(); ++i) {
-    const engine::Scene& scene = *loaded.scenes[i];
-    // Only the first scene's clips are kept decoded; the others are proven and let go.
-    auto clips = clipsOf(scene);
-    if (auto error = i == 0 ? audio.preload(clips) : audio.check(clips))
-      return scenes[i].file.string() + ": " + *error;
-    for (const auto& [emoji, path] : emojiOf(scene)) {
-      char32_t missing = 0;
-      if (!fonts.emojiCovers(emoji, missing)) {
-        char code[16];
-        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing));
-        return scenes[i].file.string() + ": the object \"" + path + "\" draws the emoji \"" +
-               emoji + "\", but the emoji font has no " + code;
-      }
-    }
-  }
+  // Only the first scene's clips are kept decoded; the others are proven and let go.
+  for (std::size_t i = 0; i < loaded.scenes.size(); ++i)
+    if (auto error = checkScene(*loaded.scenes[i], scenes[i].file, audio, fonts, i == 0))
+      return error;
   if (!loaded.scenes.empty()) out.home = std::move(loaded.scenes.front());
   return std::nullopt;
 }

@@ -28,6 +28,12 @@ namespace app {
 std::set<std::string> clipsOf(const engine::Scene& scene);
 std::vector<std::pair<std::string, std::string>> emojiOf(const engine::Scene& scene);
 
+// One scene's part of the check: every clip it names decodes (and is kept decoded with
+// `keepClips`), every emoji it draws is in the font. The message names `file`.
+std::optional<std::string> checkScene(const engine::Scene& scene, const std::filesystem::path& file,
+                                      platform::sdl::MixerAudio& audio,
+                                      const platform::sdl::Fonts& fonts, bool keepClips);
+
 struct Preflight {
   std::unique_ptr<engine::Scene> home;  // loaded and checked, ready to install
 };

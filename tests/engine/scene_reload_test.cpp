@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/headless_game.h"
@@ -270,6 +271,36 @@ TEST_F(SceneReloadTest, ASceneAskedForThatDoesNotLoadLeavesThePlayerWhereTheyWer
   settle();
   expectOnLevel(3);
   EXPECT_EQ(question(3), "Mended");
+}
+
+// The front end's own check (the desktop's: clips and emoji) applies to every scene the reload
+// loads, the one on screen and the one the game asks for; a scene it refuses is a fault like one
+// that does not load.
+TEST_F(SceneReloadTest, ASceneTheFrontEndRefusesIsAFaultLikeOneThatDoesNotLoad) {
+  game().engine.sceneReload()->setCheck(
+      [](const engine::Scene& s, const fs::path& file) -> std::optional<std::string> {
+        auto* q = s.find("Level2/Question");
+        if (q && engine::textOf(q) == "Refused") return file.string() + ": Level2 refused";
+        return std::nullopt;
+      });
+  playLevel(2);
+  engine::ObjectRef good = sceneNow();
+  write(levelFile(2), level(2, "Refused"));
+  settle();
+  EXPECT_TRUE(good) << "the last good level was not kept";
+  ASSERT_NE(errorShown(), nullptr);
+  EXPECT_EQ(engine::textOf(errorShown()), "game_scene.json: Level2 refused");
+  expectOnLevel(2);
+  game().engine.requestSceneLoad("Game Scene");  // the level's reset loads its scene again
+  game().run(1);
+  EXPECT_TRUE(good);
+  EXPECT_FALSE(game().engine.fatalError());
+  ASSERT_NE(errorShown(), nullptr);
+  write(levelFile(2), level(2, "Mended"));
+  settle();
+  EXPECT_FALSE(good);
+  EXPECT_EQ(errorShown(), nullptr);
+  EXPECT_EQ(question(2), "Mended");
 }
 
 // Without developer mode nothing is watched, and a load that fails still ends the game.

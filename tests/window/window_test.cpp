@@ -682,6 +682,23 @@ TEST_F(WindowTest, WithDevASavedLevelIsSeenAndABrokenOneIsNamedOverTheLastGood) 
   EXPECT_FALSE(shows(mended, "ReloadError")) << game.log();
   EXPECT_TRUE(shows(mended, "Level6"));
   EXPECT_EQ(question(mended), edited);
+
+  // What the start checks beyond loading, a reload checks too: an emoji the font lacks.
+  const std::string calendar = "\"🗓️\"";
+  ASSERT_NE(text.find(calendar), std::string::npos);
+  std::string odd = text;
+  odd.replace(odd.find(calendar), calendar.size(), "\"\\uE000\"");
+  saveAs(odd);
+  Json refused = game.dumpWhen([](const Json& d) { return shows(d, "ReloadError"); });
+  ASSERT_TRUE(shows(refused, "ReloadError")) << game.log();
+  EXPECT_EQ(refused["texts"]["ReloadError/Message"].get<std::string>().rfind(
+                "game_scene.json: the object \"Level6/Calendar\" draws the emoji", 0),
+            0u)
+      << refused["texts"]["ReloadError/Message"];
+  EXPECT_TRUE(shows(refused, "Level6/Calendar")) << "the last good level is kept";
+  saveAs(text);
+  EXPECT_FALSE(
+      shows(game.dumpWhen([](const Json& d) { return !shows(d, "ReloadError"); }), "ReloadError"));
 }
 
 TEST_F(WindowTest, BadAssetsAreOneClearMessageAndExitTwo) {
