@@ -9,6 +9,11 @@ cd "$(dirname "$0")/.."
 prefix=$(scripts/web-deps.sh | tail -1)
 export NODE_PATH=/usr/share/nodejs  # emcc's optimiser needs Debian's acorn
 mkdir -p build
+# CMake keeps the packages it found in its cache: a build made with other libraries (the deps
+# script changed) is configured afresh, or it would go on linking the old ones.
+if [ -f build/web/CMakeCache.txt ] && ! grep -qF "SDL2_DIR:PATH=$prefix/" build/web/CMakeCache.txt; then
+  rm build/web/CMakeCache.txt
+fi
 jobs=$(nproc 2>/dev/null || echo 2)
 emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF >build/web-configure.log 2>&1 ||
