@@ -1,7 +1,7 @@
 """The page's data files from a small game tree: the emoji font keeps the emoji its scenes,
 templates and code use (a joined sequence still joins), the text font keeps the texts'
-characters and what a player types, the scene files are the same trees without their layout,
-and a scene whose emoji or text its font lacks fails the step, naming the file and the
+characters and what a player types, the scene files are the same trees without their layout
+and without the parts only the level tools read, and a scene whose emoji or text its font lacks fails the step, naming the file and the
 character.
 Runs tools/web/pack_data.py on Debian's real fonts."""
 
@@ -24,6 +24,17 @@ LEVEL = {"name": "Level1", "children": [
     {"name": "Cook", "image": {"emoji": "🧑\u200d🍳"}},
     {"name": "Question", "text": {"text": "Où est le café? ⌫"}},
     {"name": "Key", "text": {"text": "Press 7"}}]}
+# A level file as the level tools read it: the object, its input scripts and the authors' notes,
+# one of them beside a component field of the same name, which is the game's.
+LEVEL_FILE = {"object": {"name": "Level4", "notes": "Tap the owl.", "children": [
+    {"name": "Owl", "image": {"emoji": "🦉"}, "notes": ["wide", "awake"],
+     "components": [{"type": "Board", "notes": "kept out", "fields": {"notes": "3", "size": 4}}]},
+    {"use": "question", "with": {"notes": "a parameter", "text": "Where?"}, "notes": "the question"}]},
+    "solution": ["tap Owl"], "wrong": ["tap Level4"], "notes": "the file's own"}
+LEVEL_FOR_THE_GAME = {"object": {"name": "Level4", "children": [
+    {"name": "Owl", "image": {"emoji": "🦉"},
+     "components": [{"type": "Board", "fields": {"notes": "3", "size": 4}}]},
+    {"use": "question", "with": {"notes": "a parameter", "text": "Where?"}}]}}
 TEMPLATES = {"card": {"params": ["emoji"]}, "uses": [{"template": "card", "emoji": "🐙"}]}
 CODE = 'const char* kOwl = "🦉";  // shown by code, in no scene\nconst char* kOne = "1\ufe0f\u20e3";\n'
 
@@ -52,6 +63,8 @@ class PackData(unittest.TestCase):
         levels = self.root / "assets/scenes/levels"
         levels.mkdir(parents=True)
         (levels / "level01.json").write_text(json.dumps(LEVEL, indent=2, ensure_ascii=False), encoding="utf-8")
+        (levels / "level04.json").write_text(json.dumps(LEVEL_FILE, indent=2, ensure_ascii=False),
+                                             encoding="utf-8")
         (self.root / "assets/scenes/templates.json").write_text(json.dumps(TEMPLATES, indent=2, ensure_ascii=False),
                                                                encoding="utf-8")
         (self.root / "core").mkdir()
@@ -87,6 +100,9 @@ class PackData(unittest.TestCase):
         self.assertEqual(json.loads(packed), LEVEL)
         self.assertNotIn("\n", packed)
         self.assertLess(len(packed), len((self.root / "assets/scenes/levels/level01.json").read_text(encoding="utf-8")))
+        packed = (self.out / "assets/scenes/levels/level04.json").read_text(encoding="utf-8")
+        self.assertEqual(json.loads(packed), LEVEL_FOR_THE_GAME,
+                         "the page's level keeps a part only tools read, or lost one the game reads")
 
     def test_a_scene_whose_emoji_the_font_lacks_fails_naming_file_and_character(self):
         broken = {"name": "Level2", "children": [{"name": "Odd", "image": {"emoji": "\ue000"}}]}

@@ -8,7 +8,9 @@ emoji the font cannot draw fails the build here, naming the file and the charact
 than showing an empty square on a phone.
 
 The scene files are written without the indentation that makes them readable (a third of
-their bytes); the game reads them the same.
+their bytes), and without what only the level tools and tests read: a level's "solution" and
+"wrong" scripts and the designers' "notes" (a tenth of what is left). The game reads them the
+same; the tests that play the page take the scripts from the source files.
 
   pack_data.py OUT_DIR EMOJI_FONT REGULAR_FONT BOLD_FONT SOURCE_ROOT
 Writes OUT_DIR/assets/ (a copy of SOURCE_ROOT/assets) and OUT_DIR/fonts/NotoColorEmoji.ttf,
@@ -88,8 +90,28 @@ def cut(font_path, unicodes, out_path):
     return TTFont(out_path).getBestCmap()
 
 
+# What the game never reads: a level file's input scripts, which the walkthrough tests and
+# tools/level_check play, and the notes a scene's authors leave anywhere in it.
+TOOLS_ONLY_TOP = {"solution", "wrong"}
+TOOLS_ONLY = {"notes"}
+# Maps whose keys are names the scene gives (a component's fields, a template's arguments):
+# a field called "notes" there is the game's data.
+NAMED_KEYS = {"fields", "with"}
+
+
+def for_the_game(node, named=False):
+    """A scene tree without the parts that only tools and tests read."""
+    if isinstance(node, dict):
+        return {k: for_the_game(v, k in NAMED_KEYS) for k, v in node.items()
+                if named or k not in TOOLS_ONLY}
+    if isinstance(node, list):
+        return [for_the_game(v) for v in node]
+    return node
+
+
 def copy_assets(source, out):
-    """The assets as the game reads them, the JSON without its layout; stale files removed."""
+    """The assets as the game reads them, the JSON without its layout and the tools' parts; stale
+    files removed."""
     if out.exists():
         shutil.rmtree(out)
     for path in sorted(source.rglob("*")):
@@ -103,7 +125,9 @@ def copy_assets(source, out):
             except ValueError:
                 shutil.copyfile(path, target)  # the game names a broken file in words of its own
                 continue
-            target.write_text(json.dumps(tree, ensure_ascii=False, separators=(",", ":")),
+            if isinstance(tree, dict):
+                tree = {k: v for k, v in tree.items() if k not in TOOLS_ONLY_TOP}
+            target.write_text(json.dumps(for_the_game(tree), ensure_ascii=False, separators=(",", ":")),
                               encoding="utf-8")
         else:
             shutil.copyfile(path, target)
