@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Makes the game's sounds and music with sox, into assets/sounds/:
-#   true_sound.wav   a bright rising chime for a right answer
-#   false_sound.wav  a soft falling two-note hum for a wrong one
+#   true_sound.ogg   a bright rising chime for a right answer
+#   false_sound.ogg  a soft falling two-note hum for a wrong one
 #   home_music.ogg   a calm 16-second loop for the home screen
 #   game_music.ogg   a calm 16-second loop for the levels
-# Run again after changing a recipe; the output is deterministic.
+# Run again after changing a recipe; the output is deterministic. Everything is Ogg Vorbis: a
+# phone downloads the sounds before the first frame, and the two short clips are an eighth of
+# their size as WAV (the mixer decodes them whole when they are first played, either way).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=assets/sounds
@@ -46,13 +48,13 @@ for semi in 3 7 10 15; do
   i=$((i + 1))
 done
 mixdown "$work/true.wav" "${parts[@]}"
-sox "$work/true.wav" "$out/true_sound.wav" pad 0 0.2 lowpass 7000 fade q 0 0.7 0.25 norm -4
+sox "$work/true.wav" -C 5 "$out/true_sound.ogg" pad 0 0.2 lowpass 7000 fade q 0 0.7 0.25 norm -4
 
 # The wrong answer: E4 then C4, soft triangles, a little low-passed so it does not sting.
 note "$work/f0.wav" 0 0.28 -5 triangle -8
 note "$work/f1.wav" 0.18 0.42 -9 triangle -8
 mixdown "$work/false.wav" "$work/f0.wav" "$work/f1.wav"
-sox "$work/false.wav" "$out/false_sound.wav" lowpass 1400 norm -6
+sox "$work/false.wav" -C 5 "$out/false_sound.ogg" lowpass 1400 norm -6
 
 # loop OUT CHORDS...: each chord ("root third fifth", semitones from A4) lasts two seconds as a
 # slow pad, with a plucked arpeggio over it. The pads fade in and out, so the loop joins

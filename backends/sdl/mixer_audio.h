@@ -1,6 +1,6 @@
 #pragma once
 // Audio output through SDL2_mixer. A clip named "true_sound" is the file
-// <assets>/sounds/true_sound.wav (or .ogg), decoded once and kept; each play takes a mixer
+// <assets>/sounds/true_sound.wav or true_sound.ogg, decoded once and kept; each play takes a mixer
 // channel, and a voice is that channel for as long as it plays this one clip.
 //
 // A looping .ogg clip is music: it streams from its file through the mixer's one music stream
