@@ -14,13 +14,13 @@
 #include "app/save_opening.h"
 #include "app/scene_watch.h"
 #include "app/sdl/preflight.h"
-#include "backends/sdl/desktop_device.h"
 #include "backends/sdl/fonts.h"
 #include "backends/sdl/frame_dump.h"
 #include "backends/sdl/frame_tick.h"
 #include "backends/sdl/library.h"
 #include "backends/sdl/message_box.h"
 #include "backends/sdl/mixer_audio.h"
+#include "backends/sdl/sdl_device.h"
 #include "backends/sdl/window.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -67,7 +67,7 @@ int runDesktop(const Options& options) {
   if (!library) return noDisplay(error);
   std::filesystem::path assets = assetFolder(options.assets);
   // What the game plays through, made before it and gone after it. Neither starts a thread.
-  sdl::DesktopDevice device;
+  sdl::SdlDevice device;
   auto audio = sdl::MixerAudio::unopened(assets / "sounds");
   Game game(device, *audio, assets, *settings);
   engine::Engine& engine = game.engine;

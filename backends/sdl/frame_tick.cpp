@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "backends/sdl/desktop_device.h"
+#include "backends/sdl/sdl_device.h"
 #include "backends/sdl/window.h"
 #include "engine/engine.h"
 

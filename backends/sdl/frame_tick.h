@@ -30,7 +30,7 @@ class AdOverlay;
 
 namespace platform::sdl {
 
-class DesktopDevice;
+class SdlDevice;
 class Fonts;
 class Window;
 
@@ -42,7 +42,7 @@ class FrameTick {
     engine::Engine& engine;
     Window& window;
     Fonts& fonts;
-    DesktopDevice& device;
+    SdlDevice& device;
     const platform::AdOverlay& ads;  // its cards and banners are drawn over the game
   };
   explicit FrameTick(Parts parts);
@@ -71,7 +71,7 @@ class FrameTick {
  private:
   engine::Engine& engine_;
   Window& window_;
-  DesktopDevice& device_;
+  SdlDevice& device_;
   const platform::AdOverlay& ads_;
   SceneRenderer renderer_;
   std::unique_ptr<Accelerometer> accelerometer_;

@@ -6,7 +6,7 @@ namespace platform::web {
 
 void BrowserDevice::vibrate() {
   web::vibrate(120);
-  DesktopDevice::vibrate();
+  SdlDevice::vibrate();
 }
 
 void BrowserDevice::setClipboard(const std::string& text) {

@@ -1,4 +1,4 @@
-#include "backends/sdl/desktop_device.h"
+#include "backends/sdl/sdl_device.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,9 +16,9 @@ constexpr float kShakeUnits = 7;  // canvas units at the start of a shake
 
 }  // namespace
 
-DesktopDevice::DesktopDevice() = default;
+SdlDevice::SdlDevice() = default;
 
-void DesktopDevice::findRumble() {
+void SdlDevice::findRumble() {
   hapticsStarted_ = true;
   if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return;
   hapticsInitialised_ = true;
@@ -32,18 +32,18 @@ void DesktopDevice::findRumble() {
   if (haptic_) engine::log().debug("Vibration through a rumble device");
 }
 
-DesktopDevice::~DesktopDevice() {
+SdlDevice::~SdlDevice() {
   if (haptic_) SDL_HapticClose(haptic_);
   if (hapticsInitialised_) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
 }
 
-void DesktopDevice::vibrate() {
+void SdlDevice::vibrate() {
   if (!hapticsStarted_) findRumble();
   if (haptic_ && SDL_HapticRumblePlay(haptic_, 0.6f, 120) == 0) return;
   shakeUntil_ = now_ + kShakeSeconds;
 }
 
-void DesktopDevice::openUrl(const std::string& url) {
+void SdlDevice::openUrl(const std::string& url) {
   if (!platform::isWebAddress(url)) {
     engine::log().warn("Not opening \"{}\": only http and https addresses are opened", url);
     return;
@@ -52,22 +52,22 @@ void DesktopDevice::openUrl(const std::string& url) {
     engine::log().warn("The address {} could not be opened: {}", url, SDL_GetError());
 }
 
-Orientation DesktopDevice::orientation() const {
+Orientation SdlDevice::orientation() const {
   return width_ > height_ ? Orientation::LandscapeLeft : Orientation::Portrait;
 }
 
-void DesktopDevice::setClipboard(const std::string& text) {
+void SdlDevice::setClipboard(const std::string& text) {
   if (SDL_SetClipboardText(text.c_str()) != 0)
     engine::log().warn("The clipboard could not be set: {}", SDL_GetError());
 }
 
-void DesktopDevice::update(double now, int width, int height) {
+void SdlDevice::update(double now, int width, int height) {
   now_ = now;
   width_ = width;
   height_ = height;
 }
 
-engine::Vec2 DesktopDevice::viewShake(float pixelsPerUnit) const {
+engine::Vec2 SdlDevice::viewShake(float pixelsPerUnit) const {
   double left = shakeUntil_ - now_;
   if (left <= 0) return {};
   // A quick side-to-side wobble that fades out.

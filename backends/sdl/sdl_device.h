@@ -1,9 +1,9 @@
 #pragma once
-// Device services on a desktop: vibration through SDL haptics when a device has a rumble motor,
-// otherwise a short shake of the view; web addresses through SDL_OpenURL (never a shell);
-// quitting as a flag the frame loop reads; the clipboard; the orientation from the window's
-// shape. The browser's device (backends/web/browser_device.h) is this one with the page's
-// vibration and share sheet.
+// Device services through SDL, wherever SDL runs the game: vibration through SDL haptics when a
+// device has a rumble motor, otherwise a short shake of the view; web addresses through
+// SDL_OpenURL (never a shell); quitting as a flag the frame tick reads; the clipboard; the
+// orientation from the window's shape. What a browser does otherwise is its subclass's
+// (backends/web/browser_device.h): the phone's vibration and the page's share sheet.
 
 #include <SDL2/SDL.h>
 
@@ -14,12 +14,12 @@
 
 namespace platform::sdl {
 
-class DesktopDevice : public Device {
+class SdlDevice : public Device {
  public:
-  DesktopDevice();
-  ~DesktopDevice() override;
-  DesktopDevice(const DesktopDevice&) = delete;
-  DesktopDevice& operator=(const DesktopDevice&) = delete;
+  SdlDevice();
+  ~SdlDevice() override;
+  SdlDevice(const SdlDevice&) = delete;
+  SdlDevice& operator=(const SdlDevice&) = delete;
 
   void vibrate() override;
   void openUrl(const std::string& url) override;
@@ -28,7 +28,7 @@ class DesktopDevice : public Device {
   void setClipboard(const std::string& text) override;
 
   bool quitRequested() const { return quitRequested_; }
-  // The frame loop reports the time and the drawable size; the view shake decays with time.
+  // The frame tick reports the time and the drawable size; the view shake decays with time.
   void update(double now, int width, int height);
   // How far to move the drawn scene this frame, in pixels (zero when not shaking).
   engine::Vec2 viewShake(float pixelsPerUnit) const;
