@@ -18,9 +18,8 @@
 //   8. Music objects start or stop with their shown state.
 //   9. End of frame: destroy requests applied, a requested scene load performed (one that fails
 //      ends the game; in developer mode the reload makes it, which leaves the scene as it is and
-//      says why), the save
-//      scheduler consulted (it hands a copy of the store to its worker thread and never waits
-//      for the disk), the input consumed.
+//      says why), the save scheduler consulted (it hands a copy of the store to its worker
+//      thread and never waits for the disk), the input consumed.
 
 #include <filesystem>
 #include <map>
