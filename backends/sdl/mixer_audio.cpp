@@ -14,14 +14,56 @@ namespace {
 
 constexpr int kChannels = 24;
 
-bool startAudio(std::string& why) {
+bool openMixer() {
+  return Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+}
+
+// The drivers to look for a device with: the one SDL_AUDIODRIVER names, else those SDL would
+// try itself, in its order (it tries "disk" and "dummy" only when named). ALSA's start succeeds
+// wherever its library loads, so SDL never gets past it: where ALSA says its device will not
+// open (`refusal` holds why), the list ends before it, and SDL's search would have ended in
+// silence too. Empty when no driver is left.
+std::string driversToTry(std::optional<std::string>& refusal) {
+  const char* named = SDL_getenv("SDL_AUDIODRIVER");
+  if (named && *named) return named;
+  refusal = alsaRefusal();
+  std::string list;
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+    std::string driver = SDL_GetAudioDriver(i);
+    if (driver == "alsa" && refusal) break;
+    if (driver != "disk" && driver != "dummy") list += (list.empty() ? "" : ",") + driver;
+  }
+  return list;
+}
+
+// SDL's ALSA driver starts a device watcher that looks for a stop only every tenth of a second,
+// so closing it after its device failed to open, to start the silent driver instead, cost the
+// start up to that long. So ALSA is asked first, and a driver is only started where it may
+// work. The subsystem starts on the silent driver (the hint that the caller set), which counts
+// it as started, and switches from there; what a machine with sound gets is what SDL would
+// have picked. Returns true with `silent` set where only the silent driver opened, false with
+// the reason in `why` where not even that did.
+bool startAudio(std::string& why, bool& silent) {
   quietAlsa();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-      Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0)
-    return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    why = SDL_GetError();
+    return false;
+  }
+  std::optional<std::string> refusal;
+  std::string drivers = driversToTry(refusal);
+  if (!drivers.empty() && SDL_AudioInit(drivers.c_str()) == 0 && openMixer()) return true;
+  why = refusal ? *refusal : SDL_GetError();
+  silent = true;
+  if (SDL_AudioInit("dummy") == 0 && openMixer()) return true;
   why = SDL_GetError();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   return false;
+}
+
+// Where startAudio() starts the subsystem; set on the caller's thread before the search starts
+// on any, as SDL's hints are not made to be changed while another thread reads them.
+void startOnTheSilentDriver() {
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
 }
 
 }  // namespace
@@ -29,8 +71,8 @@ bool startAudio(std::string& why) {
 std::unique_ptr<MixerAudio> MixerAudio::open(std::filesystem::path soundFolder,
                                              std::string& error) {
   std::unique_ptr<MixerAudio> audio(new MixerAudio(std::move(soundFolder)));
-  std::string why;
-  if (auto failed = audio->settle(startAudio(why) ? std::string() : why)) {
+  startOnTheSilentDriver();
+  if (auto failed = audio->settle(search())) {
     error = *failed;
     return nullptr;
   }
@@ -41,30 +83,27 @@ std::unique_ptr<MixerAudio> MixerAudio::unopened(std::filesystem::path soundFold
   return std::unique_ptr<MixerAudio>(new MixerAudio(std::move(soundFolder)));
 }
 
+MixerAudio::Search MixerAudio::search() {
+  Search found;
+  found.open = startAudio(found.why, found.silent);
+  return found;
+}
+
 void MixerAudio::startOpening() {
   // The audio subsystem and the mixer are touched by this thread alone until finishOpening()
-  // has waited for it; the silent driver's hint is set afterwards, on the caller's thread, as
-  // SDL's hints are not made to be changed while another thread reads them. Where there is no
-  // device, most of the wait is SDL closing its ALSA driver, whose device watcher looks for a
-  // stop only every tenth of a second.
-  opening_ = std::async(std::launch::async, [] {
-    std::string why;
-    return startAudio(why) ? std::string() : why;
-  });
+  // has waited for it.
+  startOnTheSilentDriver();
+  opening_ = std::async(std::launch::async, &MixerAudio::search);
 }
 
 std::optional<std::string> MixerAudio::finishOpening() {
   return settle(opening_.get());
 }
 
-std::optional<std::string> MixerAudio::settle(std::string why) {
-  if (!why.empty()) {
-    engine::log().warn("No sound device ({}); the game plays silently", why);
-    // Over an SDL_AUDIODRIVER the player set too: the driver asked for has just failed.
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    if (!startAudio(why)) return "the audio mixer cannot be opened: " + why;
-    silent_ = true;
-  }
+std::optional<std::string> MixerAudio::settle(const Search& found) {
+  if (!found.open) return "the audio mixer cannot be opened: " + found.why;
+  if (found.silent) engine::log().warn("No sound device ({}); the game plays silently", found.why);
+  silent_ = found.silent;
   open_ = true;
   Mix_Init(MIX_INIT_OGG);
   Mix_AllocateChannels(kChannels);
@@ -75,7 +114,7 @@ std::optional<std::string> MixerAudio::settle(std::string why) {
 MixerAudio::~MixerAudio() {
   // A start that failed before it waited for the device still waits, so the thread is done
   // before the audio it opened is closed.
-  if (opening_.valid() && opening_.get().empty()) open_ = true;
+  if (opening_.valid() && opening_.get().open) open_ = true;
   if (!open_) return;
   Mix_HaltChannel(-1);
   Mix_HaltMusic();

@@ -31,10 +31,9 @@ class MixerAudio : public AudioOutput {
   // even the silent driver fails.
   static std::unique_ptr<MixerAudio> open(std::filesystem::path soundFolder, std::string& error);
   // The same in steps, for a start that has other work to do meanwhile: made unopened, the
-  // sound device is looked for on a thread of its own (finding there is none can take a tenth
-  // of a second), and finishOpening() waits for it, falls back to the silent driver on this
-  // thread if need be, and gives the reason when even that fails. Nothing else may be called
-  // before it.
+  // sound device is looked for on a thread of its own, falling back to the silent driver there,
+  // and finishOpening() waits for it and gives the reason when even that failed. Nothing else
+  // may be called before it.
   static std::unique_ptr<MixerAudio> unopened(std::filesystem::path soundFolder);
   void startOpening();
   std::optional<std::string> finishOpening();
@@ -64,10 +63,17 @@ class MixerAudio : public AudioOutput {
   struct MusicDeleter {
     void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
   };
+  // Where the device search ended: the mixer open on a device, on the silent driver (`why`
+  // says why no device), or not at all (`why` says why).
+  struct Search {
+    bool open = false;
+    bool silent = false;
+    std::string why;
+  };
   explicit MixerAudio(std::filesystem::path folder) : folder_(std::move(folder)) {}
-  // Where the device search ended (`why` empty: a device is open): the silent driver instead
-  // if need be, then the mixer's channels.
-  std::optional<std::string> settle(std::string why);
+  static Search search();
+  // Says where the search ended and sets up the mixer's channels; the reason when it failed.
+  std::optional<std::string> settle(const Search& found);
   // The file of a clip that may be played, or an empty path with the reason in `why`.
   std::filesystem::path checkedFile(const std::string& clip, std::string& why) const;
   Mix_Chunk* chunk(const std::string& clip, std::string* error);
@@ -77,8 +83,7 @@ class MixerAudio : public AudioOutput {
   VoiceId nextVoice();
 
   std::filesystem::path folder_;
-  // The device being looked for: the reason it could not be opened, empty once it is.
-  std::future<std::string> opening_;
+  std::future<Search> opening_;  // the device being looked for
   bool open_ = false;
   std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkDeleter>> chunks_;
   std::map<std::string, std::unique_ptr<Mix_Music, MusicDeleter>> musics_;

@@ -767,19 +767,25 @@ TEST_F(WindowTest, ASecondStartShowsAMessageBoxAndLeavesTheFirstGamePlaying) {
   EXPECT_FALSE(first->dumpNow().is_null()) << "the first game still runs";
 }
 
-// With the system's own sound driver, a machine without sound (as the test machines are) says so
-// in the game's one line, without ALSA's own lines before it; one with sound says nothing.
+// With the sound drivers a player gets (SDL's own search, or the one SDL_AUDIODRIVER names), a
+// machine without sound (as the test machines are) says so in the game's one line, without a
+// line of ALSA's or of another sound library's before it; one with sound says nothing.
 TEST_F(WindowTest, AMachineWithoutSoundSaysSoInOneLine) {
-  Game game(XServer::get().display(), fs::path(QM_TEST_DATA) / ".." / "window" / "data", dir_,
-            {"SDL_AUDIODRIVER=alsa"});
-  ASSERT_FALSE(game.dumpAfter(0).is_null()) << game.log();
-  const std::string log = game.log();
-  EXPECT_EQ(log.find("ALSA lib"), std::string::npos) << log;
-  std::size_t said = 0;
-  for (std::size_t at = log.find("No sound device"); at != std::string::npos;
-       at = log.find("No sound device", at + 1))
-    ++said;
-  EXPECT_LE(said, 1u) << log;
+  // Empty, the variable names no driver: SDL's own search, as most players get it.
+  for (const char* driver : {"SDL_AUDIODRIVER=", "SDL_AUDIODRIVER=alsa"}) {
+    SCOPED_TRACE(driver);
+    Game game(XServer::get().display(), fs::path(QM_TEST_DATA) / ".." / "window" / "data", dir_,
+              {driver});
+    ASSERT_FALSE(game.dumpAfter(0).is_null()) << game.log();
+    const std::string log = game.log();
+    std::size_t said = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_EQ(line.rfind("[", 0), 0u) << "a line not of the game's: " << line;
+      if (line.find("No sound device") != std::string::npos) ++said;
+    }
+    EXPECT_LE(said, 1u) << log;
+  }
 }
 
 TEST(WindowlessTest, WithoutADisplayTheGameSaysSoAndNamesTheHeadlessRunner) {
