@@ -3,6 +3,7 @@
 // The folder is QM_BENCH_DIR if set, else the temporary folder: put it on the disk that holds the
 // real save (a tmpfs would sync for free). The "syncs" counter is fsync calls per save.
 
+#include <sched.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -148,12 +150,80 @@ void BM_SqliteCommitFullWal(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteCommitFullWal)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A frame of fixed work of about `microseconds`, always the same instructions: how long it takes
+// beyond its median is the machine's (another thread or process on the core, an interrupt),
+// never the game's.
+class FixedWork {
+ public:
+  explicit FixedWork(double microseconds) {
+    // Calibrated on a thousand rounds, the median of eleven tries.
+    std::vector<double> tries;
+    for (int i = 0; i < 11; ++i) tries.push_back(time(1000));
+    std::sort(tries.begin(), tries.end());
+    rounds_ = static_cast<long>(1000 * microseconds / std::max(tries[5], 1e-3));
+  }
+  // Runs it; microseconds taken.
+  double run() const { return time(rounds_); }
+
+ private:
+  static double time(long rounds) {
+    const auto start = std::chrono::steady_clock::now();
+    std::uint64_t x = 1;
+    for (long i = 0; i < rounds; ++i) {
+      x = x * 6364136223846793005u + 1442695040888963407u;
+      benchmark::DoNotOptimize(x);
+    }
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+        .count();
+  }
+  long rounds_ = 1;
+};
+
+// Pins the calling thread to the first or second core it may run on, and gives the mask back
+// when it ends; a thread the caller starts meanwhile keeps the core the caller had then. Does
+// nothing where only one core is allowed.
+class CorePin {
+ public:
+  CorePin() { sched_getaffinity(0, sizeof allowed_, &allowed_); }
+  ~CorePin() { sched_setaffinity(0, sizeof allowed_, &allowed_); }
+  CorePin(const CorePin&) = delete;
+  CorePin& operator=(const CorePin&) = delete;
+  bool to(int which) {
+    int seen = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (!CPU_ISSET(cpu, &allowed_) || seen++ != which) continue;
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(cpu, &one);
+      return sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    return false;
+  }
+
+ private:
+  cpu_set_t allowed_;
+};
+
+double percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(static_cast<double>(v.size()) * p))];
+}
+
 // The frame on which the level changes in the real game scene, as Next on the success panel
 // changes it (the next level's panel shown, the stored level and the highest level written):
 // with the game's own save scheduler on a real file, and, as its floor, with progress kept in
 // memory only. Each iteration is timed on its own, so the worst frame can be set against the
 // median: a save that blocked the frame would show as a worst frame many medians long. Run it
-// with --benchmark_min_time small enough for a few thousand changes.
+// pinned (taskset) with --benchmark_min_time small enough for a few thousand changes.
+//
+// The frame and, with saving, the save worker each run on a core of their own: the first and the
+// second that taskset allows ("pinned" is 1 when there were two).
+//
+// Two figures in the same run say whose a worst frame is. After each change a frame of fixed
+// work as long as a median change runs on the same thread: its worst over its median is what
+// the machine added ("floor_worst_per_median"). And levels differ: the slowest level's own
+// median over the median of all ("slowest_level_per_median") is the spread the levels
+// themselves give, which a worst frame of the game's own making would exceed.
 void BM_LevelChangeFrame(benchmark::State& state) {
   const bool saving = state.range(0) != 0;
   engine::setLogLevel("warn");
@@ -166,17 +236,24 @@ void BM_LevelChangeFrame(benchmark::State& state) {
     game.run(2);
     return std::nullopt;
   };
+  // On a machine with cores to spare the save worker runs beside the frame, not on its core:
+  // the worker is started on the second core allowed, the frame runs on the first.
+  CorePin pin;
   if (saving) {
+    pin.to(1);
     auto saver = std::make_unique<engine::SaveScheduler>(
         game.store, platform::SaveFile(dir.path() / "progress.save"), core::keys::progressKeys());
     saver->load();
     game.engine.setSaveScheduler(std::move(saver));
   }
+  const bool pinned = pin.to(0);
   if (auto error = open()) {
     state.SkipWithError(error->c_str());
     return;
   }
-  std::vector<double> frames;
+  const FixedWork fixed(10);
+  std::vector<double> frames, floor;
+  std::vector<std::vector<double>> byLevel(121);
   for (auto _ : state) {
     // The last level has no next one: start the run of levels again, untimed.
     if (game.store.get(core::keys::kLevel) >= 120) {
@@ -184,23 +261,36 @@ void BM_LevelChangeFrame(benchmark::State& state) {
       if (auto error = open()) state.SkipWithError(error->c_str());
       state.ResumeTiming();
     }
+    const int level = std::clamp(game.store.get(core::keys::kLevel), 0, 120);
     const auto start = std::chrono::steady_clock::now();
     game.invoke("LevelControl", "next");
     game.engine.step(1.0f / 60);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(took.count());
     frames.push_back(took.count() * 1e6);
+    byLevel[static_cast<std::size_t>(level)].push_back(frames.back());
+    state.PauseTiming();
+    floor.push_back(fixed.run());
+    state.ResumeTiming();
   }
   if (saving && !game.engine.saveScheduler()->flush()) state.SkipWithError("save failed");
   if (frames.empty()) return;
-  std::sort(frames.begin(), frames.end());
-  const double median = frames[frames.size() / 2];
+  const double median = percentile(frames, 0.5);
+  const double worst = *std::max_element(frames.begin(), frames.end());
   state.counters["median_us"] = median;
-  // The worst of thousands of frames on a shared machine is mostly the scheduler; the 99th
-  // percentile shows a save that held frames up, and the floor's worst shows the machine's.
-  state.counters["p99_us"] = frames[frames.size() * 99 / 100];
-  state.counters["worst_us"] = frames.back();
-  state.counters["worst_per_median"] = median > 0 ? frames.back() / median : 0;
+  state.counters["p99_us"] = percentile(frames, 0.99);
+  state.counters["worst_us"] = worst;
+  state.counters["worst_per_median"] = median > 0 ? worst / median : 0;
+  double slowest = 0;
+  for (const auto& times : byLevel)
+    if (!times.empty()) slowest = std::max(slowest, percentile(times, 0.5));
+  state.counters["slowest_level_per_median"] = median > 0 ? slowest / median : 0;
+  const double floorMedian = percentile(floor, 0.5);
+  state.counters["floor_median_us"] = floorMedian;
+  state.counters["floor_p99_us"] = percentile(floor, 0.99);
+  state.counters["pinned"] = pinned;
+  state.counters["floor_worst_per_median"] =
+      floorMedian > 0 ? *std::max_element(floor.begin(), floor.end()) / floorMedian : 0;
 }
 BENCHMARK(BM_LevelChangeFrame)
     ->ArgName("saving")
