@@ -25,10 +25,15 @@ class JsonBounds {
   void watch(std::size_t open) const {
     if (open > maxDepth_) throw JsonTooDeep{};
   }
-  // Sets bit i of `written` when `key` reads words[i]; at most 32 words.
-  void noteKey(std::string_view key) const {
+  // Sets bit i of `written` when `key` reads words[i]; at most 32 words. True when it reads one.
+  bool noteKey(std::string_view key) const {
+    bool noted = false;
     for (std::size_t w = 0; w < words_.size() && w < 32; ++w)
-      if (key == words_[w]) written_ |= std::uint32_t{1} << w;
+      if (key == words_[w]) {
+        written_ |= std::uint32_t{1} << w;
+        noted = true;
+      }
+    return noted;
   }
 
  private:
@@ -236,7 +241,7 @@ class ArenaTree::Builder {
   bool start_array(std::size_t) { return open(ArenaJson::Kind::Array); }
   bool key(Json::string_t& k) {
     bounds_.watch(open_.size());
-    bounds_.noteKey(k);
+    if (bounds_.noteKey(k)) open_.back().noted = true;
     waiting_.push_back({{copy(k), k.size()}, {}});
     return true;
   }
@@ -259,6 +264,7 @@ class ArenaTree::Builder {
     ArenaJson& self = slot(o);
     self.members_ = members;
     self.count_ = static_cast<std::uint32_t>(n);
+    closed(o, self);
     return true;
   }
   bool end_array() {
@@ -272,6 +278,7 @@ class ArenaTree::Builder {
     ArenaJson& self = slot(o);
     self.items_ = items;
     self.count_ = static_cast<std::uint32_t>(n);
+    closed(o, self);
     return true;
   }
   template <class Exception>
@@ -286,6 +293,7 @@ class ArenaTree::Builder {
     std::size_t first;
     std::size_t self;
     ArenaJson::Kind kind;
+    bool noted = false;  // a noted key stands in it or below
   };
   using Waiting = std::vector<ArenaJson::Member>::iterator;
 
@@ -304,6 +312,11 @@ class ArenaTree::Builder {
     auto* at = static_cast<char*>(tree_.allocate(s.size(), 1));
     if (!s.empty()) std::memcpy(at, s.data(), s.size());
     return at;
+  }
+  // A noted key below an array or object stands below the one that holds it too.
+  void closed(const Open& o, ArenaJson& self) {
+    self.noted_ = o.noted;
+    if (o.noted && !open_.empty()) open_.back().noted = true;
   }
   ArenaJson& slot(const Open& o) {
     return o.self == std::string::npos ? tree_.root_ : waiting_[o.self].value;
@@ -331,7 +344,7 @@ class ArenaTree::Builder {
     ArenaJson j;
     j.kind_ = kind;
     std::size_t self = place(j);
-    open_.push_back({waiting_.size(), self, kind});
+    open_.push_back({waiting_.size(), self, kind, false});
     return true;
   }
 

@@ -53,6 +53,9 @@ class ArenaJson {
   std::span<const Member> members() const;
   // The items of an array.
   std::span<const ArenaJson> items() const;
+  // Whether one of the words the parse noted (ArenaTree::parse) is a key in this array or
+  // object or anywhere below it; false for a value made after the parse.
+  bool notedBelow() const { return noted_; }
   // What made an object, where a template did ("made by \"T\" used at file: /pointer"), else
   // empty. The mark is no member: only this sees it.
   std::string_view origin() const;
@@ -79,6 +82,7 @@ class ArenaJson {
 
   Kind kind_ = Kind::Null;
   bool marked_ = false;      // an object whose first member is its origin
+  bool noted_ = false;       // see notedBelow()
   std::uint32_t count_ = 0;  // items, members (the origin included) or bytes
   union {
     bool boolean_;

@@ -215,9 +215,8 @@ class Loader : public RefResolver {
     bool plain = written == 0 && !(parsed.is_object() &&
                                    (parsed.contains("templates") || parsed.contains("import")));
     if (plain) return use(parsed);
-    // A file none of whose keys makes an instance, a repeat or a parameter is not walked.
-    ExpandedFile file =
-        expandTemplates(parsed, arena, label, dir, &imported_, written != 0, baseDir_);
+    // Only what holds a key that makes an instance, a repeat or a parameter is walked.
+    ExpandedFile file = expandTemplates(parsed, arena, label, dir, &imported_, true, baseDir_);
     if (!file.error.empty()) throw Fault{file.error};
     return use(file.tree);
   }

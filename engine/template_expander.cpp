@@ -115,8 +115,9 @@ bool standsForItself(const ArenaJson& v, const Scope* scope) {
 // every level of the walk shares, each level taking its own from the top when it is done.
 class Expander {
  public:
-  Expander(const TemplateLibrary& lib, ArenaTree& out, TemplateOutput& made)
-      : lib_(lib), out_(out), made_(made) {}
+  // `noted`: the file's tree says where its template keys are (ArenaJson::notedBelow).
+  Expander(const TemplateLibrary& lib, ArenaTree& out, TemplateOutput& made, bool noted)
+      : lib_(lib), out_(out), made_(made), noted_(noted) {}
 
   // Outside templates and repeats: what the members of the object `node`, written at `at`,
   // expand to. False when nothing in them changes, and `node` stands as it is.
@@ -207,6 +208,7 @@ class Expander {
   // Outside templates and repeats: what `node`, written at `at`, expands to, into `result`.
   // False when nothing in it changes.
   bool expandOwned(const ArenaJson& node, const Place& at, ArenaJson& result) {
+    if (noted_ && !node.notedBelow()) return false;
     if (node.is_array()) return expandOwnedList(node, at, result);
     if (!node.is_object()) return false;
     if (isParamRef(node) || node.contains("repeat") || node.contains("use")) {
@@ -675,6 +677,7 @@ class Expander {
   const TemplateLibrary& lib_;
   ArenaTree& out_;
   TemplateOutput& made_;
+  const bool noted_;
   std::vector<std::string> chain_;  // the templates being instanced, outermost first
   std::size_t bodies_ = 0;          // template bodies being instanced
   std::unordered_map<const ArenaJson*, std::optional<Cost>> fixed_;
@@ -687,7 +690,7 @@ class Expander {
 
 ExpandedFile expandTemplates(const ArenaJson& file, ArenaTree& out, const std::string& label,
                              const std::filesystem::path& dir, ImportedTemplateFiles* imported,
-                             bool walk, const std::filesystem::path& root) {
+                             bool noted, const std::filesystem::path& root) {
   using namespace templates;
   if (!file.is_object()) return {file, "", nullptr};  // the loader says what a file must be
   std::shared_ptr<ImportedTemplateFiles> own;
@@ -699,8 +702,8 @@ ExpandedFile expandTemplates(const ArenaJson& file, ArenaTree& out, const std::s
     TemplateLibrary lib(*imported);
     lib.load(file, label, dir, root.empty() ? dir : root);
     ArenaJson tree = out.erase(out.erase(file, "templates"), "import");
-    if (walk) {
-      Expander expander(lib, out, imported->made);
+    if (!noted || file.notedBelow()) {
+      Expander expander(lib, out, imported->made, noted);
       ArenaJson expanded;
       if (expander.expandMembers(tree, Place::of(label), expanded)) tree = expanded;
     }

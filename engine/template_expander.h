@@ -38,12 +38,23 @@ struct TemplateOutput {
   std::size_t bytes = 0;   // text: strings and keys
 };
 
+// Where an import leads: the path made normal, the key of the file among the imported (its
+// canonical path), and whether it stays inside the scenes folder.
+struct ResolvedImport {
+  std::filesystem::path path;
+  std::string key;
+  bool inside = false;
+};
+
 // Imported template files by canonical path. A scene load shares one among all its files, so
 // the file every level imports is read, parsed and checked once a load, not once a level.
 struct ImportedTemplateFiles {
   std::map<std::string, ImportedTemplateFile> byPath;
-  // The canonical path of each path met (made normal), so that the files of a folder that all
-  // import one file ask the file system for its canonical path once.
+  // Where each import written in a folder leads, by the scenes folder, the folder and the name
+  // written, so that the files of a folder that all import one file work out its path and ask
+  // the file system for its canonical path once.
+  std::map<std::string, ResolvedImport, std::less<>> resolved;
+  // The canonical path of each path met (made normal): the scenes folders, and the imports.
   std::map<std::string, std::string> canonical;
   // The names the places in the files' definitions point to.
   std::deque<std::string> labels;
@@ -67,12 +78,13 @@ struct ExpandedFile {
 // Expands `file`, the root of a tree parsed from the file `label` names, into `out` (which may be
 // the tree `file` was parsed in). Imports are looked up relative to `dir`, must name files
 // inside `root` (the scenes folder; `dir` when empty), and are read through `imported` when one
-// is given, which then must outlive the tree made (else the result keeps what it read). `walk`
-// false says the file holds no instance, repeat or parameter reference (no key of it is one of
-// templates::kTemplateKeys), so that it is not walked for them.
+// is given, which then must outlive the tree made (else the result keeps what it read). `noted`
+// says the tree was parsed noting templates::kTemplateKeys: then only the arrays and objects
+// that hold such a key below them (ArenaJson::notedBelow) are walked for instances, repeats and
+// parameter references, and nothing at all where none does.
 ExpandedFile expandTemplates(const ArenaJson& file, ArenaTree& out, const std::string& label,
                              const std::filesystem::path& dir,
-                             ImportedTemplateFiles* imported = nullptr, bool walk = true,
+                             ImportedTemplateFiles* imported = nullptr, bool noted = false,
                              const std::filesystem::path& root = {});
 
 }  // namespace engine

@@ -90,10 +90,10 @@ void TemplateLibrary::importFile(const ArenaJson& entry, const Place& at,
   // their own folder. Where the path leads is checked as written and as the file system
   // resolves it, so that neither a ".." too many nor a link out of the folder reads a file
   // elsewhere.
-  std::filesystem::path path = (dir / name).lexically_normal();
-  std::string key = canonicalKey(path);
-  if (!within(path.lexically_relative(root_)) ||
-      !within(std::filesystem::path(key).lexically_relative(canonicalRoot_)))
+  const ResolvedImport& resolved = resolve(dir, name);
+  const std::filesystem::path& path = resolved.path;
+  const std::string& key = resolved.key;
+  if (!resolved.inside)
     at.fail("import \"" + name + "\" leaves the scenes folder; name a file under it");
   if (std::find(importing.begin(), importing.end(), key) != importing.end())
     at.fail("\"" + path.string() + "\" imports itself");
@@ -116,6 +116,21 @@ void TemplateLibrary::importFile(const ArenaJson& entry, const Place& at,
   importing.push_back(key);
   loadFile(file, fileAt, path.parent_path(), importing, &read);
   importing.pop_back();
+}
+
+const ResolvedImport& TemplateLibrary::resolve(const std::filesystem::path& dir,
+                                               const std::string& name) {
+  std::string written = root_.native();
+  ((written += '\0') += dir.native()) += '\0';
+  written += name;
+  auto it = imported_.resolved.find(written);
+  if (it != imported_.resolved.end()) return it->second;
+  ResolvedImport r;
+  r.path = (dir / name).lexically_normal();
+  r.key = canonicalKey(r.path);
+  r.inside = within(r.path.lexically_relative(root_)) &&
+             within(std::filesystem::path(r.key).lexically_relative(canonicalRoot_));
+  return imported_.resolved.emplace(std::move(written), std::move(r)).first->second;
 }
 
 std::string TemplateLibrary::canonicalKey(const std::filesystem::path& path) const {

@@ -21,6 +21,7 @@
 #include "engine/json_arena.h"
 #include "engine/scene_loader.h"
 #include "engine/template_expander.h"
+#include "engine/template_syntax.h"
 
 namespace {
 
@@ -103,7 +104,8 @@ void readFile(const std::filesystem::path& path, engine::ArenaTree& tree) {
   std::stringstream ss;
   ss << in.rdbuf();
   std::uint32_t written = 0;
-  if (auto error = tree.parse(ss.str(), engine::kMaxJsonDepth, path.string(), {}, written))
+  if (auto error = tree.parse(ss.str(), engine::kMaxJsonDepth, path.string(),
+                              engine::templates::kTemplateKeys, written))
     throw Failure{*error};
 }
 

@@ -132,7 +132,22 @@ TEST(ArenaTree, NotesTheTemplateKeysAmongTheKeysOnly) {
     std::uint32_t written = 99;
     ASSERT_EQ(tree.parse(text, 256, "t", engine::templates::kTemplateKeys, written), std::nullopt);
     EXPECT_EQ(written, bits);
+    EXPECT_EQ(tree.root().notedBelow(), bits != 0);
   }
+  // Each array and object knows whether a noted key stands in it or below it, so the expander
+  // walks only those.
+  std::uint32_t written = 0;
+  ASSERT_EQ(tree.parse(R"({"a": [{"b": {"param": "x"}}, {"c": 1}], "d": {"e": [2]}, "f": "use"})",
+                       256, "t", engine::templates::kTemplateKeys, written),
+            std::nullopt);
+  const auto& root = tree.root();
+  EXPECT_TRUE(root.notedBelow());
+  EXPECT_TRUE(root["a"].notedBelow());
+  EXPECT_TRUE(root["a"][0].notedBelow());
+  EXPECT_TRUE(root["a"][0]["b"].notedBelow());
+  EXPECT_FALSE(root["a"][1].notedBelow());
+  EXPECT_FALSE(root["d"].notedBelow());
+  EXPECT_FALSE(root["d"]["e"].notedBelow());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/headless_game.h"
 #include "engine/scene_loader.h"
 #include "engine/template_expander.h"
+#include "engine/template_syntax.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ Expanded expandText(const std::string& text, const std::string& label,
                     const std::filesystem::path& dir, const std::filesystem::path& root = {}) {
   engine::ArenaTree tree;
   std::uint32_t written = 0;
-  if (auto error = tree.parse(text, engine::kMaxJsonDepth, label, {}, written))
+  if (auto error =
+          tree.parse(text, engine::kMaxJsonDepth, label, engine::templates::kTemplateKeys, written))
     return {nullptr, *error};
   auto e = engine::expandTemplates(tree.root(), tree, label, dir, nullptr, true, root);
   return {e.tree.toJson(), e.error};
