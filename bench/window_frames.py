@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """Frame rate and CPU time a frame of the real window under Xvfb, against the floor program F2
-in the same run: home, the level-select menu and level 1, each held still for SECONDS. CPU time
+in the same run: home, the level-select menu and level 1, each held still for SECONDS, and
+level 19 while its chick is dragged to and fro for SECONDS (every frame changes). CPU time
 is the whole process's (the software renderer's threads included), read from /proc between two
 state dumps; the dump's own frame figures are printed beside it.
 
     cmake --preset release && cmake --build --preset release -j8
     bench/window_frames.py [SECONDS] [ROUNDS]      (defaults 4 and 3; BUILD=build/release)
+    PIN=12,13 bench/window_frames.py               (everything it starts on those cores)
 
 Each screen is measured as players get it, then with QUILLMAZE_DRAW_EVERY_FRAME=1 ("drawn"),
-which draws and presents every frame, changed or not.
+which draws and presents every frame, changed or not. The drag is measured as players get it,
+on progress made by the headless runner (levels 1 to 18 solved) with no interstitials.
 """
-import json, os, shutil, signal, statistics, subprocess, sys, tempfile, time
+import json, math, os, shutil, signal, statistics, subprocess, sys, tempfile, threading, time
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 build = os.path.join(root, os.environ.get("BUILD", "build/release"))
@@ -19,6 +22,9 @@ f2_bin = os.path.join(build, "bench", "bench_floor_f2")
 hold = float(sys.argv[1]) if len(sys.argv) > 1 else 4
 rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
 tick = os.sysconf("SC_CLK_TCK")
+if os.environ.get("PIN"):
+    # Inherited by Xvfb, the floor and the game, the software renderer's threads included.
+    os.sched_setaffinity(0, {int(c) for c in os.environ["PIN"].split(",")})
 work = tempfile.mkdtemp()
 
 
@@ -60,14 +66,15 @@ def f2_round():
 
 
 class Game:
-    def __init__(self, extra={}):
+    def __init__(self, extra={}, args=(), progress=None):
         self.stem = os.path.join(work, "dump")
         for s in (".json", ".png"):
             if os.path.exists(self.stem + s): os.remove(self.stem + s)
         prefs = os.path.join(work, "progress.save")
         for f in os.listdir(work):
             if f.startswith("progress.save"): os.remove(os.path.join(work, f))
-        self.p = subprocess.Popen([game_bin, "--prefs", prefs], env=dict(env, QUILLMAZE_DUMP=self.stem, **extra),
+        if progress: shutil.copy(progress, prefs)
+        self.p = subprocess.Popen([game_bin, "--prefs", prefs, *args], env=dict(env, QUILLMAZE_DUMP=self.stem, **extra),
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.last = 0
         self.dump_wait(0)
@@ -90,14 +97,44 @@ class Game:
         self.p.send_signal(signal.SIGUSR1)
         return self.dump_wait(self.last)
 
-    def click(self, path):
+    def at(self, path):
         d = self.dump()
         x, y = d["positions"][path]
         c = d["canvas"]
-        wx = round((x + 360) * c["scale"] + c["x"])
-        wy = round(d["window"]["height"] - ((y + 640) * c["scale"] + c["y"]))
+        return (round((x + 360) * c["scale"] + c["x"]),
+                round(d["window"]["height"] - ((y + 640) * c["scale"] + c["y"])))
+
+    def click(self, path):
+        wx, wy = self.at(path)
         subprocess.run(["xdotool", "search", "--name", "^Quillmaze$", "mousemove", "--window", "%1",
                         str(wx), str(wy), "click", "1"], env=env, stdout=subprocess.DEVNULL)
+
+    def dragged(self, path):
+        """measure() while the object is held and moved to and fro by the mouse."""
+        wx, wy = self.at(path)
+        win = subprocess.run(["xdotool", "search", "--name", "^Quillmaze$"], env=env,
+                             capture_output=True, text=True).stdout.split()[0]
+        subprocess.run(["xdotool", "mousemove", "--window", win, str(wx), str(wy), "mousedown", "1"],
+                       env=env)
+        stop = threading.Event()
+
+        def move():
+            i = 0
+            while not stop.is_set():
+                i += 1
+                subprocess.run(["xdotool", "mousemove", "--window", win,
+                                str(wx + round(80 * math.sin(i / 9))), str(wy + round(40 * math.sin(i / 13)))],
+                               env=env)
+                time.sleep(1 / 60)
+
+        mover = threading.Thread(target=move)
+        mover.start()
+        try:
+            return self.measure()
+        finally:
+            stop.set()
+            mover.join()
+            subprocess.run(["xdotool", "mouseup", "1"], env=env)
 
     def measure(self):
         time.sleep(1.5)
@@ -125,8 +162,30 @@ class Game:
         self.p.wait()
 
 
+def make_progress(path):
+    """Progress up to drag_level, made as a player makes it: the levels before it solved by their
+    own solutions in the headless runner."""
+    steps = ["wait 5"]
+    for n in range(1, drag_level):
+        with open(os.path.join(root, "assets", "scenes", "levels", f"level{n:02d}.json")) as f:
+            level = json.loads("\n".join(l for l in f if not l.lstrip().startswith("//")))
+        steps += [s for s in level["solution"] if not s.startswith("expect")]
+        steps += ["wait 70", "tap TruePanel/Card/Next", "wait 30"]
+    script = os.path.join(work, "progress.script")
+    with open(script, "w") as f:
+        f.write("\n".join(steps + [f"expect key level = {drag_level}"]) + "\n")
+    subprocess.run([game_bin, "--headless", *no_ads, "--scene",
+                    os.path.join(root, "assets", "scenes", "game_scene.json"), "--prefs", path,
+                    "--script", script], check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+
+
+drag_level = 19
+no_ads = ("--set", "adNetwork.fill=never")
+progress = os.path.join(work, "progress-dragged.save")
 results = {}
 try:
+    make_progress(progress)
     for _ in range(rounds):
         results.setdefault("F2", []).append(f2_round())
         # As players get it, then with every frame drawn (what drawing a changing frame costs).
@@ -142,6 +201,16 @@ try:
             g.click("LevelsMenu/Page1/L1")
             results.setdefault("level" + suffix, []).append(g.measure())
             g.end()
+        g = Game(args=no_ads, progress=progress)
+        time.sleep(1)
+        if "DailyGiftPanel/Card/Later" in g.dump()["positions"]:
+            g.click("DailyGiftPanel/Card/Later")
+        g.click("Home/Play")
+        time.sleep(0.5)
+        g.click(f"LevelsMenu/Page1/L{drag_level}")
+        time.sleep(1)
+        results.setdefault(f"{drag_level} dragged", []).append(g.dragged(f"Level{drag_level}/Chick"))
+        g.end()
 finally:
     xvfb.terminate()
     shutil.rmtree(work, ignore_errors=True)
