@@ -42,6 +42,8 @@ struct TemplateOutput {
 // canonical path), and whether it stays inside the scenes folder.
 struct ResolvedImport {
   std::filesystem::path path;
+  std::string label;             // the path as messages name it
+  std::filesystem::path folder;  // where its own imports are looked up
   std::string key;
   bool inside = false;
 };

@@ -93,28 +93,28 @@ void TemplateLibrary::importFile(const ArenaJson& entry, const Place& at,
   const ResolvedImport& resolved = resolve(dir, name);
   const std::filesystem::path& path = resolved.path;
   const std::string& key = resolved.key;
+  const std::string& written = resolved.label;
   if (!resolved.inside)
     at.fail("import \"" + name + "\" leaves the scenes folder; name a file under it");
   if (std::find(importing.begin(), importing.end(), key) != importing.end())
-    at.fail("\"" + path.string() + "\" imports itself");
+    at.fail("\"" + written + "\" imports itself");
   if (loaded_.count(key)) return;  // two imports of one file are one
   loaded_.insert(key);
   auto it = imported_.byPath.find(key);
   if (it == imported_.byPath.end())
-    it = imported_.byPath.emplace(key, readFile(path, path.string())).first;
+    it = imported_.byPath.emplace(key, readFile(path, written)).first;
   ImportedTemplateFile& read = it->second;
   const ArenaJson& file = read.tree->root();
   // The places in its definitions name the file as this import reached it.
-  const std::string& label = read.definedAs == path.string()
-                                 ? read.definedAs
-                                 : imported_.labels.emplace_back(path.string());
+  const std::string& label =
+      read.definedAs == written ? read.definedAs : imported_.labels.emplace_back(written);
   Place fileAt = Place::of(label);
   if (!file.is_object()) fileAt.fail("expected an object with \"templates\"");
   for (const auto& [key2, value] : file.members())
     if (key2 != "templates" && key2 != "import" && key2 != "notes")
       fileAt.at(key2).fail("unknown field \"" + std::string(key2) + "\" of a templates file");
   importing.push_back(key);
-  loadFile(file, fileAt, path.parent_path(), importing, &read);
+  loadFile(file, fileAt, resolved.folder, importing, &read);
   importing.pop_back();
 }
 
@@ -127,6 +127,8 @@ const ResolvedImport& TemplateLibrary::resolve(const std::filesystem::path& dir,
   if (it != imported_.resolved.end()) return it->second;
   ResolvedImport r;
   r.path = (dir / name).lexically_normal();
+  r.label = r.path.string();
+  r.folder = r.path.parent_path();
   r.key = canonicalKey(r.path);
   r.inside = within(r.path.lexically_relative(root_)) &&
              within(std::filesystem::path(r.key).lexically_relative(canonicalRoot_));
