@@ -86,6 +86,13 @@ void layOutScreen(Scene& scene, const Camera& camera) {
   for (const auto& root : scene.roots()) apply(*root, camera, {});
 }
 
+bool keepsToColumn(const Object& object) {
+  if (object.anchoring.stretch) return false;
+  for (const Object* o = &object; o; o = o->parent())
+    if (o->anchoring.anchor != Anchor::None) return false;
+  return true;
+}
+
 Vec2 layoutOffset(const Object& object) {
   Vec2 offset = object.anchoring.shift;
   for (const Object* p = object.parent(); p; p = p->parent()) {

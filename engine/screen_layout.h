@@ -6,6 +6,12 @@
 // border go out to the window's border (backdrops, a dialog's shade, a bar's colour behind a
 // notch). Children of a stretched object stay where they were; children of an anchored one
 // move with it. On a 9:16 window without insets nothing moves.
+//
+// A window wider than 9:16 (a desktop window pulled wide, a tablet on its side) shows more
+// canvas at the sides than a phone's screen, where a level may park what it hides. The play
+// area's objects are therefore drawn, and take presses, only inside the column (Camera::column(),
+// the reference width): beside it a player sees and touches what a phone held upright would,
+// the stretched backdrops and the anchored bars. On 9:16 and taller the column is the view.
 
 #include "engine/camera.h"
 #include "engine/math.h"
@@ -18,6 +24,10 @@ class Scene;
 // Lays the scene out for the camera's view, undoing the previous layout first; the engine calls
 // it when a scene is installed and when the window's size or insets change.
 void layOutScreen(Scene& scene, const Camera& camera);
+
+// Whether the object keeps to the column: false for a stretched object and for an anchored one
+// and all it holds, which go out to the window's edges; true for everything else.
+bool keepsToColumn(const Object& object);
 
 // How far the layout has moved the object from where the scene placed it, with its parents'
 // anchors: what a component adds to an authored canvas point that is meant to stay on it.

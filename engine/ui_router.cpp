@@ -7,6 +7,7 @@
 #include "engine/component.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
+#include "engine/screen_layout.h"
 #include "engine/utf8.h"
 
 namespace engine {
@@ -19,11 +20,14 @@ bool isWidget(const Object& o) {
          (!o.image->emoji.empty() || o.image->shape != ShapeKind::None);
 }
 
-Object* topmost(Scene& scene, Vec2 p, bool (*eligible)(const Object&),
+Object* topmost(Scene& scene, Vec2 p, const CanvasRect* column, bool (*eligible)(const Object&),
                 bool (*contains)(const Object&, Vec2)) {
+  const bool beside = column && (p.x < column->left || p.x > column->right);
   Object* hit = nullptr;
   scene.forEachObject([&](Object& o) {
-    if (eligible(o) && o.shownInScene() && !isBeingDestroyed(o) && contains(o, p)) hit = &o;
+    if (eligible(o) && o.shownInScene() && !isBeingDestroyed(o) && contains(o, p) &&
+        !(beside && keepsToColumn(o)))
+      hit = &o;
   });
   return hit;
 }
@@ -49,17 +53,17 @@ bool pressContains(const Object& o, Vec2 p) {
   return hw > 0 && hh > 0 && std::abs(p.x - c.x) <= hw + pad && std::abs(p.y - c.y) <= hh + pad;
 }
 
-Object* UiRouter::hitWidget(Scene& scene, Vec2 p) {
+Object* UiRouter::hitWidget(Scene& scene, Vec2 p, const CanvasRect* column) {
   Object* hit = topmost(
-      scene, p, [](const Object& o) { return isWidget(o); }, pressContains);
+      scene, p, column, [](const Object& o) { return isWidget(o); }, pressContains);
   for (Object* o = hit; o; o = o->parent())
     if (o->button || o->input) return o;
   return nullptr;
 }
 
-Object* UiRouter::hitCollider(Scene& scene, Vec2 p) {
+Object* UiRouter::hitCollider(Scene& scene, Vec2 p, const CanvasRect* column) {
   return topmost(
-      scene, p, [](const Object& o) { return o.collider.has_value(); },
+      scene, p, column, [](const Object& o) { return o.collider.has_value(); },
       [](const Object& o, Vec2 q) {
         return o.collider->takesPress(o.worldPosition(), o.worldScale(), q);
       });
@@ -88,6 +92,10 @@ std::optional<Finger> UiRouter::draggingFinger(const Object& piece) const {
 }
 
 void UiRouter::processInput(Engine& engine, Scene& scene) {
+  const Camera& camera = engine.camera();
+  column_.reset();
+  // A view as wide as the column but for rounding has nothing beside it.
+  if (camera.view().width() > camera.column().width() + 0.5f) column_ = camera.column();
   for (const auto& e : engine.input().pointerEvents()) {
     Vec3 w = engine.camera().screenToWorld({e.screen.x, e.screen.y, 0});
     if (overlay_ && overlay_(e.kind, {w.x, w.y})) continue;
@@ -112,8 +120,12 @@ void UiRouter::repeatHeldKeys(Input& input, float dt) {
   }
 }
 
+const CanvasRect* UiRouter::column() const {
+  return column_ ? &*column_ : nullptr;
+}
+
 void UiRouter::pointerDown(Scene& scene, const PointerEvent& e, Vec2 p) {
-  Object* target = hitWidget(scene, p);
+  Object* target = hitWidget(scene, p, column());
   bool touch = e.type == PointerType::Touch;
   if (target && target->input) {
     focused_ = ObjectRef(target);
@@ -125,7 +137,7 @@ void UiRouter::pointerDown(Scene& scene, const PointerEvent& e, Vec2 p) {
   Finger finger = e.finger;
   touches_[finger] = {ObjectRef(target), {}};
   if (target && target->button && target->button->interactable) invokeAll(target->button->down);
-  touches_[finger].dragged = ObjectRef(hitCollider(scene, p));
+  touches_[finger].dragged = ObjectRef(hitCollider(scene, p, column()));
 }
 
 void UiRouter::pointerUp(Scene& scene, Input& input, Finger finger, Vec2 p) {
@@ -137,7 +149,8 @@ void UiRouter::pointerUp(Scene& scene, Input& input, Finger finger, Vec2 p) {
   // Copy: a binding may change the button's own bindings.
   auto up = pressed->button->up;
   invokeAll(up);
-  if (!pressed->button || hitWidget(scene, p) != pressed || !pressed->shownInScene()) return;
+  if (!pressed->button || hitWidget(scene, p, column()) != pressed || !pressed->shownInScene())
+    return;
   if (!pressed->button->types.empty()) input.typeText(pressed->button->types);
   if (pressed->button->presses) input.keyDown(*pressed->button->presses);
   invokeAll(std::vector<Binding>(pressed->button->click));

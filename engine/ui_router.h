@@ -8,7 +8,8 @@
 // (grown by a button's or a collider's hit padding) holds the point, among objects with an image, a
 // button or an input field; the event then goes to the nearest object up from it that has a button
 // or a field. Drags hit-test colliders the same way, separately, as a touch on a physical piece
-// does.
+// does. Beside the column of a window wider than 9:16 only what goes out to the window's edges
+// can be hit (engine/screen_layout.h): a press there reaches nothing the play area parks unseen.
 //
 // Focus: a press on an input field focuses it; a press on any other button takes the focus
 // away, except on a key of the on-screen keyboard or a button that keeps the focus. A touch
@@ -22,6 +23,7 @@
 #include <map>
 #include <optional>
 
+#include "engine/camera.h"
 #include "engine/handle.h"
 #include "engine/input.h"
 #include "engine/math.h"
@@ -62,14 +64,16 @@ class UiRouter {
   using PointerOverlay = std::function<bool(PointerEvent::Kind kind, Vec2 canvasPoint)>;
   void setOverlay(PointerOverlay overlay) { overlay_ = std::move(overlay); }
 
-  // The topmost shown UI target under a canvas point, bubbled up to a button or a field.
-  static Object* hitWidget(Scene& scene, Vec2 canvasPoint);
-  static Object* hitCollider(Scene& scene, Vec2 canvasPoint);
+  // The topmost shown UI target under a canvas point, bubbled up to a button or a field. Given
+  // the column, a point beside it passes over the objects that keep to it.
+  static Object* hitWidget(Scene& scene, Vec2 canvasPoint, const CanvasRect* column = nullptr);
+  static Object* hitCollider(Scene& scene, Vec2 canvasPoint, const CanvasRect* column = nullptr);
 
  private:
   void pointerDown(Scene& scene, const PointerEvent& e, Vec2 canvasPoint);
   void pointerUp(Scene& scene, Input& input, Finger finger, Vec2 canvasPoint);
   void editField(Engine& engine);
+  const CanvasRect* column() const;
 
   void repeatHeldKeys(Input& input, float dt);
 
@@ -82,6 +86,8 @@ class UiRouter {
   std::map<Finger, Touch> touches_;
   ObjectRef focused_;
   bool focusedByTouch_ = false;
+  // The camera's column for the frame's events, where the window is wider than it.
+  std::optional<CanvasRect> column_;
   PointerOverlay overlay_;
 };
 

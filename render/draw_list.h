@@ -72,6 +72,8 @@ struct DrawItem {
   bool bold = false;
   engine::Align align = engine::Align::Center;
   std::uint32_t textBegin = 0, textSize = 0;
+  // Drawn only inside the column (engine::keepsToColumn), not over all of the canvas.
+  bool inColumn = false;
 
   friend bool operator==(const DrawItem&, const DrawItem&) = default;
 };
@@ -86,14 +88,20 @@ class DrawList {
   // The items added so far are drawn inside the canvas; the ones after over the whole output.
   void endClipped() { clipped_ = static_cast<int>(items_.size()); }
   int clippedCount() const { return clipped_ < 0 ? static_cast<int>(items_.size()) : clipped_; }
-  // The output and the canvas inside it, in pixels.
-  void setFrame(int outputWidth, int outputHeight, PixelRect canvas) {
+  // The output, the canvas inside it and the play column inside that, in pixels.
+  void setFrame(int outputWidth, int outputHeight, PixelRect canvas, PixelRect column) {
     outputWidth_ = outputWidth;
     outputHeight_ = outputHeight;
     canvas_ = canvas;
+    column_ = column;
+  }
+  // A frame whose column is all of the canvas: a window no wider than 9:16.
+  void setFrame(int outputWidth, int outputHeight, PixelRect canvas) {
+    setFrame(outputWidth, outputHeight, canvas, canvas);
   }
   DrawItem& add(const DrawItem& item) { return items_.emplace_back(item); }
   DrawItem& lastItem() { return items_.back(); }
+  DrawItem& item(std::size_t i) { return items_[i]; }
   // Appends `text` to the buffer and points `item` at it; pieces append in turn.
   void setText(DrawItem& item, std::string_view text) {
     item.textBegin = static_cast<std::uint32_t>(chars_.size());
@@ -110,6 +118,9 @@ class DrawList {
 
   const std::vector<DrawItem>& items() const { return items_; }
   const PixelRect& canvas() const { return canvas_; }
+  const PixelRect& column() const { return column_; }
+  // What an item of the clipped part is drawn inside: the column, or all of the canvas.
+  const PixelRect& clipOf(const DrawItem& item) const { return item.inColumn ? column_ : canvas_; }
   int outputWidth() const { return outputWidth_; }
   int outputHeight() const { return outputHeight_; }
 
@@ -120,7 +131,7 @@ class DrawList {
     for (int i = clippedCount() - 1; i >= 0; --i) {
       const DrawItem& d = items_[i];
       if (d.kind != DrawItem::Kind::Shape || d.shape != engine::ShapeKind::Rect ||
-          d.color.a != 255 || d.angle != 0)
+          d.color.a != 255 || d.angle != 0 || !(clipOf(d) == canvas_))
         continue;
       // The feathered edge is opaque up to half a pixel inside the rectangle, where the centres
       // of the pixels along the canvas's edge lie when the edges meet.
@@ -140,7 +151,7 @@ class DrawList {
   std::vector<DrawItem> items_;
   std::string chars_;
   int outputWidth_ = 0, outputHeight_ = 0;
-  PixelRect canvas_;
+  PixelRect canvas_, column_;
   int clipped_ = -1;
 };
 

@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/object.h"
+#include "engine/screen_layout.h"
 
 namespace render {
 
@@ -41,9 +42,18 @@ void DrawListBuilder::build(engine::Engine& engine, Measure& measure, DrawList& 
   objectsDrawn_ = 0;
   out.clear();
 
-  // The whole window shows canvas: the screen layout stretches the backdrops over it.
-  out.setFrame(camera.windowWidth(), outputHeight_,
-               PixelRect{0, 0, camera.windowWidth(), outputHeight_});
+  // The whole window shows canvas: the screen layout stretches the backdrops over it. The play
+  // area keeps to the column, which is all of it unless the window is wider than 9:16.
+  const PixelRect canvas{0, 0, camera.windowWidth(), outputHeight_};
+  PixelRect column = canvas;
+  const engine::CanvasRect c = camera.column();
+  auto pixelX = [&camera, &canvas](float x) {
+    int px = static_cast<int>(std::lround(camera.worldToScreen({x, 0, 0}).x));
+    return std::clamp(px, canvas.x, canvas.x + canvas.w);
+  };
+  column.x = pixelX(c.left);
+  column.w = pixelX(c.right) - column.x;
+  out.setFrame(camera.windowWidth(), outputHeight_, canvas, column);
 
   if (engine::Scene* scene = engine.scene()) {
     fieldTexts_.clear();
@@ -78,6 +88,13 @@ DrawItem DrawListBuilder::itemAt(DrawItem::Kind kind, const Placement& p) {
 
 void DrawListBuilder::addObject(engine::Engine& engine, const engine::Object& o) {
   if (!o.image && !o.text) return;
+  const std::size_t before = out_->items().size();
+  addDrawing(engine, o);
+  if (engine::keepsToColumn(o))
+    for (std::size_t i = before; i < out_->items().size(); ++i) out_->item(i).inColumn = true;
+}
+
+void DrawListBuilder::addDrawing(engine::Engine& engine, const engine::Object& o) {
   engine::Vec2 s = engine.camera().worldToScreen(o.worldPosition());
   engine::Vec2 ws = o.worldScale();
   Placement p;

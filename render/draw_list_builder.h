@@ -59,6 +59,7 @@ class DrawListBuilder {
   };
   static DrawItem itemAt(DrawItem::Kind kind, const Placement& p);
   void addObject(engine::Engine& engine, const engine::Object& o);
+  void addDrawing(engine::Engine& engine, const engine::Object& o);  // its items, unclipped
   void addShape(const Placement& p, engine::ShapeKind kind, const engine::Color& fill, float radius,
                 const engine::Color& line = {0, 0, 0, 0}, float lineWidth = 0);
   void addText(engine::Engine& engine, const engine::Object& o, const Placement& p);

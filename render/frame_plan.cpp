@@ -44,11 +44,13 @@ void FramePlanner::plan(const DrawList& list, Measure& measure, FramePlan& out) 
   // What comes after the clipped items is drawn over the whole output.
   const Box output{0, 0, static_cast<float>(list.outputWidth()),
                    static_cast<float>(list.outputHeight())};
-  for (int i = out.first; i < static_cast<int>(out.items.size()); ++i)
-    out.planned[i].bounds =
-        itemBounds(list, out.items[i], out.planned[i], measure, i < out.clipped ? canvas : output);
+  for (int i = out.first; i < static_cast<int>(out.items.size()); ++i) {
+    const DrawItem& d = out.items[i];
+    out.planned[i].bounds = itemBounds(list, d, out.planned[i], measure,
+                                       i < out.clipped ? boxOf(list.clipOf(d)) : output);
+  }
   foldLayers(out);
-  hideAndCut(out, canvas);
+  hideAndCut(out, list);
 
   // The output is cleared to the colour that covers the canvas, where nothing drawn after it can
   // show through: a plain opaque rectangle over all of it, or the canvas fill. A clear costs a
@@ -147,7 +149,7 @@ void FramePlanner::foldLayers(FramePlan& out) {
   }
 }
 
-void FramePlanner::hideAndCut(FramePlan& out, const Box& canvas) {
+void FramePlanner::hideAndCut(FramePlan& out, const DrawList& list) {
   // Top down: an item wholly under an opaque part of a later one is not drawn, and an opaque
   // rectangle is drawn only in the strips that later opaque parts leave uncovered.
   holes_.clear();
@@ -164,6 +166,7 @@ void FramePlanner::hideAndCut(FramePlan& out, const Box& canvas) {
       continue;
     }
     const DrawItem& d = out.items[i];
+    const Box clip = boxOf(list.clipOf(d));
     if (d.kind == DrawItem::Kind::Shape && d.shape == engine::ShapeKind::Rect && d.angle == 0 &&
         d.color.a == 255 && !(d.radius > 0) && !(d.line.a > 0 && d.lineWidth > 0)) {
       // The pixels its fill covers whole, inside the feathered edge (which is opaque at its
@@ -171,7 +174,7 @@ void FramePlanner::hideAndCut(FramePlan& out, const Box& canvas) {
       const float hw = d.width / 2, hh = d.height / 2;
       const Box inner =
           pixelBox(Box{d.x - hw + 0.5f, d.y - hh + 0.5f, d.x + hw - 0.5f, d.y + hh - 0.5f})
-              .intersected(canvas);
+              .intersected(clip);
       overlapping_.clear();
       for (const Box& h : holeCells_)
         if (h.overlaps(inner)) overlapping_.push_back(h);
@@ -182,7 +185,7 @@ void FramePlanner::hideAndCut(FramePlan& out, const Box& canvas) {
         how.split = true;
       }
     }
-    Box o = opaqueBox(d).intersected(canvas);
+    Box o = opaqueBox(d).intersected(clip);
     if (!o.empty()) {
       holes_.push_back(o);
       holeCells_.push_back(pixelBox(o));

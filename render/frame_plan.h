@@ -2,7 +2,8 @@
 // What of a frame's draw list must be drawn, and how, decided before anything is drawn:
 // - nothing under the topmost opaque rectangle that covers the whole canvas (the output is
 //   cleared to its colour instead of drawing it, or to the canvas fill when nothing covers it);
-// - nothing wholly off the canvas, nor wholly under an opaque part of a later item;
+// - nothing wholly off the canvas (an item that keeps to the play column: off the column), nor
+//   wholly under an opaque part of a later item;
 // - an opaque rectangle (a background, a bar) only in the strips that later opaque parts leave
 //   uncovered;
 // - a see-through shape laid exactly over an opaque one (a lock over a button) taken into the
@@ -67,7 +68,7 @@ class FramePlanner {
   Box itemBounds(const DrawList& list, const DrawItem& d, PlannedItem& how, Measure& measure,
                  const Box& canvas);
   void foldLayers(FramePlan& out);
-  void hideAndCut(FramePlan& out, const Box& canvas);
+  void hideAndCut(FramePlan& out, const DrawList& list);
 
   // Working space, kept.
   std::vector<Box> holes_;      // the opaque parts of the items planned so far (top down)

@@ -113,6 +113,7 @@ void Painter::paint(const render::DrawList& list, const render::FramePlan& plan,
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderSetClipRect(renderer_, &canvas);
+  render::PixelRect clip = k;  // what the drawing is cut to, till an item needs another
   stats.itemsDrawn = 0;
   stats.itemsHidden = first;
   stats.stateChanges = 0;
@@ -126,6 +127,12 @@ void Painter::paint(const render::DrawList& list, const render::FramePlan& plan,
     if (how.hidden) {
       ++stats.itemsHidden;
       continue;
+    }
+    if (i < plan.clipped && !(list.clipOf(d) == clip)) {
+      stats.stateChanges += batch_.send(renderer_);
+      clip = list.clipOf(d);
+      const SDL_Rect r{clip.x, clip.y, clip.w, clip.h};
+      SDL_RenderSetClipRect(renderer_, &r);
     }
     if (i == plan.clearedItem) {  // drawn by the clear
       ++stats.itemsDrawn;

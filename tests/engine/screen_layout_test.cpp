@@ -1,6 +1,7 @@
 // The screen layout: the camera fits the reference canvas to any window and shows more canvas
 // around it, never bars; anchored objects keep to the safe area's edges, stretched ones reach
-// the window's edges, and a press lands on what is drawn under it.
+// the window's edges, and a press lands on what is drawn under it (beside the play column of a
+// wide window, on nothing the play area parks there).
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,36 @@ TEST_F(ScreenLayoutTest, OnATallCanvasATapLandsOnWhatIsDrawnUnderIt) {
   game.run(1);
   press(360, 1600 - 75);
   EXPECT_FALSE(gc().answer.has_value()) << "the bar's button is under the shade";
+}
+
+TEST(ScreenLayoutColumnTest, OnAWideWindowAPressBesideTheColumnReachesOnlyTheFrame) {
+  // A level's piece parked past the canvas's right side, and a button of the top bar there.
+  app::HeadlessGame game;
+  ASSERT_FALSE(game.loadText(R"({"objects": [
+    {"name": "Controller", "components": [{"type": "GameControl"}]},
+    {"name": "Parked", "position": [520, 0], "size": [200, 200],
+     "button": {"click": "GameControl.AnsTrue"}},
+    {"name": "Bar", "position": [0, 565], "size": [720, 150], "anchor": "top", "stretch": true,
+     "image": {"shape": "rect"},
+     "children": [{"name": "Side", "position": [520, 0], "size": [120, 120],
+                   "button": {"click": "GameControl.AnsFalse"}}]}
+  ]})"));
+  game.run(1);
+  auto& gc = *core::GameControl::instance.get();
+  // 1280 x 800 pixels, 0.625 a unit: x 520 is 325 pixels right of the middle.
+  game.engine.setWindowSize(1280, 800);
+  auto press = [&](float x, float y) {  // window pixels, origin at the bottom left
+    game.engine.input().pointerDown({x, y});
+    game.run(1);
+    game.engine.input().pointerUp({x, y});
+    game.run(1);
+  };
+  press(640 + 325, 400);
+  EXPECT_FALSE(gc.answer.has_value()) << "the parked piece is not drawn there, nor pressed";
+  press(640 + 325, 800 - 75 * 0.625f);
+  EXPECT_EQ(gc.answer, false) << "the bar's button goes out to the window's edge, and is pressed";
+  EXPECT_TRUE(engine::keepsToColumn(game.object("Parked")));
+  EXPECT_FALSE(engine::keepsToColumn(game.object("Bar/Side")));
 }
 
 TEST_F(ScreenLayoutTest, ASidewaysPhoneAsksToBeTurnedAndTakesNoInputTillItIs) {

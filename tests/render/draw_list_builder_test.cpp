@@ -132,4 +132,43 @@ TEST_F(DrawListBuilderTest, APinnedFingerIsDrawnOverTheWholeOutputAfterTheCanvas
   EXPECT_FLOAT_EQ(list_.items().back().x, 100);
 }
 
+TEST(DrawListBuilderColumnTest, OnAWideWindowThePlayAreaKeepsToTheColumnAndTheFrameDoesNot) {
+  app::HeadlessGame game{QM_ASSETS};
+  ASSERT_FALSE(game.loadText(R"({"objects": [
+    {"name": "Backdrop", "size": [720, 1280], "stretch": true, "image": {"shape": "rect"}},
+    {"name": "Floor", "position": [0, -200], "size": [2000, 20], "image": {"shape": "rect"}},
+    {"name": "Bar", "position": [0, 565], "size": [720, 150], "anchor": "top", "stretch": true,
+     "image": {"shape": "rect"},
+     "children": [{"name": "Tips", "position": [300, 0], "size": [100, 100],
+                   "text": {"text": "2"}}]},
+    {"name": "Shade", "size": [720, 1280], "stretch": true,
+     "image": {"shape": "rect", "color": "#00000080"},
+     "children": [{"name": "Card", "size": [600, 400], "image": {"shape": "rect"}}]}
+  ]})"));
+  render::DrawListBuilder builder;
+  render::testing::MeasureTable measure;
+  render::DrawList list;
+  struct Case {
+    const char* what;
+    int w, h;
+    render::PixelRect column;
+  };
+  // 1280 x 800: 0.625 pixels a unit, the 720 units of the column 450 pixels in the middle.
+  const Case cases[] = {{"a wide window", 1280, 800, {415, 0, 450, 800}},
+                        {"9:16", 720, 1280, {0, 0, 720, 1280}},
+                        {"a taller phone", 412, 915, {0, 0, 412, 915}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game.engine.setWindowSize(c.w, c.h);
+    game.run(1);
+    builder.build(game.engine, measure, list);
+    EXPECT_EQ(list.column(), c.column);
+    const auto& items = list.items();
+    ASSERT_EQ(items.size(), 6u);
+    // Backdrop, floor, bar, its tips, shade, card: the floor and the card are the play area's.
+    const bool inColumn[] = {false, true, false, false, false, true};
+    for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].inColumn, inColumn[i]) << i;
+  }
+}
+
 }  // namespace

@@ -188,6 +188,34 @@ TEST_F(FramePlanTest, WhatIsOffTheCanvasOrShowsNothingIsHiddenAndTheOverlayIsNev
   EXPECT_EQ(plan_.clipped, finger);
 }
 
+TEST_F(FramePlanTest, OnAWideWindowWhatKeepsToTheColumnIsCutToItAndHidesNothingBesideIt) {
+  // 1280 x 800 with the play column 450 pixels wide in the middle.
+  list_.setFrame(1280, 800, {0, 0, 1280, 800}, {415, 0, 450, 800});
+  auto inColumn = [](DrawItem d) {
+    d.inColumn = true;
+    return d;
+  };
+  const int back = add(rect(640, 400, 1280, 800, kWhite));
+  const int bar = add(rect(1000, 50, 200, 100, kBlue));                // beside the column
+  const int parked = add(inColumn(rect(1100, 400, 100, 100, kBlue)));  // wholly beside it
+  const int floor = add(inColumn(rect(640, 600, 1280, 20, kBlue)));
+  // A level's opaque sheet over the whole window: over the column only.
+  const int sheet = add(inColumn(rect(640, 400, 1400, 900, kInk)));
+  plan();
+  EXPECT_EQ(plan_.first, 0) << "the sheet is no cover: the window's sides show past it";
+  EXPECT_FALSE(hidden(back));
+  EXPECT_FALSE(hidden(bar)) << "beside the column, the sheet does not hide it";
+  EXPECT_TRUE(hidden(parked)) << "nothing of it is in its column";
+  EXPECT_TRUE(hidden(floor)) << "under the sheet, within the column";
+  EXPECT_FALSE(hidden(sheet));
+  EXPECT_EQ(plan_.planned[sheet].bounds.left, 415);
+  EXPECT_EQ(plan_.planned[sheet].bounds.right, 865);
+  // The backdrop is the clear, which shows at the window's sides but under the bar (give or
+  // take the bar's feathered edge, a pixel round it).
+  EXPECT_EQ(plan_.clearedItem, back);
+  EXPECT_NEAR(plan_.clearShown, 1280 * 800 - 450 * 800 - 200 * 100, 2 * (200 + 100) * 2);
+}
+
 TEST_F(FramePlanTest, TextsAndSpritesAreBoundedByWhereTheirInkAndPictureLand) {
   const int text = addText(360.4f, 200, "Ducks");
   const int duck = addSprite(200, 600, 64, "🦆");
