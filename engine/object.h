@@ -10,6 +10,7 @@
 
 #include "engine/anchoring.h"
 #include "engine/audio_source.h"
+#include "engine/boxed.h"
 #include "engine/collider.h"
 #include "engine/handle.h"
 #include "engine/math.h"
@@ -63,9 +64,10 @@ class Object {
 
   std::optional<ImageElement> image;
   std::optional<TextElement> text;
-  std::optional<Button> button;
-  std::optional<InputField> input;
-  std::optional<Collider> collider;
+  // Few objects carry these: kept on the heap, so the many without them stay small.
+  Boxed<Button> button;
+  Boxed<InputField> input;
+  Boxed<Collider> collider;
   // Music: a looping clip that plays while the object is shown in the scene. Set through
   // setMusic, so the scene keeps its list of music objects in step.
   const std::string& music() const { return music_; }
