@@ -141,8 +141,11 @@ void Engine::scrubForShake() {
       scrub_.fingerUp(e.finger);
   }
   bool shaken = false;
-  for (const auto& [finger, at] : input_.fingersDown())
-    shaken = scrub_.fingerAt(finger, canvasX(at), elapsed_) || shaken;
+  for (const auto& [finger, at] : input_.fingersDown()) {
+    if (!scrub_.fingerAt(finger, canvasX(at), elapsed_)) continue;
+    shaken = true;
+    ui_.dropClick(finger);
+  }
   if (shaken) input_.shake();
 }
 

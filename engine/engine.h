@@ -10,7 +10,8 @@
 //      the last frame.
 //   4. Input: pointer events in order (button down, up and click bindings; input-field focus;
 //      drag capture), then typed text and keys into the focused input field.
-//      A finger scrubbing the screen (scrub_shake.h) may make this frame read as a shake.
+//      A finger scrubbing the screen (scrub_shake.h) may make this frame read as a shake;
+//      that finger's lift then clicks nothing.
 //      While a handheld screen asks to be turned upright, none of it: held presses are let go.
 //   5. Drag steps of the object whose collider the held press began on.
 //   6. Frame steps of every active component, in scene order.

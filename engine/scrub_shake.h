@@ -3,8 +3,9 @@
 // rather not shake it): a finger rubbed to and fro across the screen. It counts when the finger
 // turns back kTurns times within kWindowSeconds, each stroke before a turn at least kStroke
 // canvas units wide (a quarter of the canvas). Only a press that began on nothing draggable
-// scrubs, so dragging a piece to and fro never shakes. After a shake the count starts again:
-// scrubbing on gives a shake for every three more turns.
+// scrubs, so dragging a piece to and fro never shakes; a press on a button does, and the
+// engine then takes its lift for no click. After a shake the count starts again: scrubbing on
+// gives a shake for every three more turns.
 //
 // Positions are canvas x; times are seconds of the engine's clock. A turn is taken once the
 // finger has come back kSettle units from its furthest point, so a finger's tremble at the end

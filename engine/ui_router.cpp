@@ -144,16 +144,22 @@ void UiRouter::pointerUp(Scene& scene, Input& input, Finger finger, Vec2 p) {
   auto it = touches_.find(finger);
   if (it == touches_.end()) return;
   Object* pressed = it->second.pressed.get();
+  bool clicks = it->second.clicks;
   touches_.erase(it);
   if (!pressed || !pressed->button || !pressed->button->interactable) return;
   // Copy: a binding may change the button's own bindings.
   auto up = pressed->button->up;
   invokeAll(up);
-  if (!pressed->button || hitWidget(scene, p, column()) != pressed || !pressed->shownInScene())
+  if (!clicks || !pressed->button || hitWidget(scene, p, column()) != pressed ||
+      !pressed->shownInScene())
     return;
   if (!pressed->button->types.empty()) input.typeText(pressed->button->types);
   if (pressed->button->presses) input.keyDown(*pressed->button->presses);
   invokeAll(std::vector<Binding>(pressed->button->click));
+}
+
+void UiRouter::dropClick(Finger finger) {
+  if (auto it = touches_.find(finger); it != touches_.end()) it->second.clicks = false;
 }
 
 void UiRouter::cancelPresses() {

@@ -45,6 +45,9 @@ class UiRouter {
   // Lets go of every held press as a release that clicks nothing: the release bindings run (a
   // hold control stops), no click does, and drags end.
   void cancelPresses();
+  // The finger's press ends in no click when it lifts (its release bindings still run): a finger
+  // that scrubbed the screen into a shake was no tap on what it began on.
+  void dropClick(Finger finger);
 
   Object* focusedField() const { return focused_.get(); }
   // Whether the press that focused the field was a touch (a field focused otherwise reads false).
@@ -82,6 +85,7 @@ class UiRouter {
     ObjectRef dragged;
     float held = 0;   // seconds the press has lasted
     int repeats = 0;  // repeats a held key has made
+    bool clicks = true;
   };
   std::map<Finger, Touch> touches_;
   ObjectRef focused_;

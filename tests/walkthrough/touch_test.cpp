@@ -221,4 +221,15 @@ TEST_F(TouchGame, AScrubShakesTheLevelsThatAskForAShake) {
   play("scrub 0 -200\nexpect shown Level120/Juice\nexpect hidden Level120/OrangeCan\n");
 }
 
+// A player scrubs wherever the finger lands, often on a decoy: the scrub shakes, and its lift
+// is no tap on what it began on. Level 117's television is a wrong answer; the shake brings out
+// the real bird, which still takes its tap.
+TEST_F(TouchGame, AScrubBegunOnAButtonShakesWithoutPressingIt) {
+  open(117);
+  play(
+      "expect hidden Level117/RealBird\nscrub -180 -150\nexpect uncovered Level117/RealBird\n"
+      "wait 5\nexpect hidden Cross\n");
+  play("tap touch Level117/RealBird\nwait 1\nexpect shown Tick\nexpect hidden Cross\n");
+}
+
 }  // namespace
