@@ -37,6 +37,10 @@ LEVEL_FOR_THE_GAME = {"object": {"name": "Level4", "children": [
     {"use": "question", "with": {"notes": "a parameter", "text": "Where?"}}]}}
 TEMPLATES = {"card": {"params": ["emoji"]}, "uses": [{"template": "card", "emoji": "🐙"}]}
 CODE = 'const char* kOwl = "🦉";  // shown by code, in no scene\nconst char* kOne = "1\ufe0f\u20e3";\n'
+# A folder of the game's code that no list names, drawing a character it writes as an escape, and
+# a test's text, which the game never shows.
+ESCAPED = 'std::string_view mark = "\\u2715";  // the close mark\n'
+TEST_CODE = 'EXPECT_EQ(name, "Жук");\n'
 
 
 def pack(root, out):
@@ -69,6 +73,10 @@ class PackData(unittest.TestCase):
                                                                encoding="utf-8")
         (self.root / "core").mkdir()
         (self.root / "core/owl.cpp").write_text(CODE, encoding="utf-8")
+        (self.root / "render").mkdir()
+        (self.root / "render/close_mark.cpp").write_text(ESCAPED, encoding="utf-8")
+        (self.root / "tests").mkdir()
+        (self.root / "tests/bug_test.cpp").write_text(TEST_CODE, encoding="utf-8")
         self.out = pathlib.Path(self.tmp.name) / "data"
 
     def tearDown(self):
@@ -90,7 +98,7 @@ class PackData(unittest.TestCase):
         self.assertLess((self.out / "fonts/NotoColorEmoji.ttf").stat().st_size, EMOJI.stat().st_size / 20)
         for name in ("DejaVuSans.ttf", "DejaVuSans-Bold.ttf"):
             text = TTFont(self.out / "fonts" / name).getBestCmap()
-            for ch in "Où est le café?⌫AZaz09~ñŁ":
+            for ch in "Où est le café?⌫AZaz09~ñŁ✕":
                 self.assertIn(ord(ch), text, f"{name} lost {ch!r}")
             self.assertNotIn(ord("Ж"), text, f"{name} kept a letter nothing shows")
 

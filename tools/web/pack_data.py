@@ -27,10 +27,13 @@ import sys
 from fontTools import subset
 from fontTools.ttLib import TTFont
 
-# Where the game's texts live: data files, and the code that writes texts of its own.
-TEXT_FOLDERS = ["assets", "core", "engine", "menus", "tips", "puzzles", "physical", "ads", "app",
-                "platform", "backends"]
+# Where the game's texts live: data files, and the code that writes texts of its own, which is
+# every top folder but these. A folder added later is read unless named here: a character too
+# many costs a few bytes, one too few shows as a box.
+NOT_THE_GAME = {"bench", "build", "dist", "docs", "scripts", "tests", "tools", "web"}
 TEXT_SUFFIXES = {".json", ".cpp", ".h", ".txt"}
+# A character code writes as an escape ("\u2715") draws as surely as one written as itself.
+CODE_ESCAPE = re.compile(r"\\u([0-9a-fA-F]{4})|\\U([0-9a-fA-F]{8})")
 
 # What a player can type (the game's keyboard, or a hardware one) beyond what the texts hold:
 # printable ASCII and the Latin letters with accents.
@@ -47,10 +50,17 @@ KEYCAP = re.compile("[0-9#*]\ufe0f?\u20e3")
 
 
 def text_files(root):
-    for folder in TEXT_FOLDERS:
-        base = root / folder
-        if base.is_dir():
+    for base in sorted(root.iterdir()):
+        if base.is_dir() and base.name not in NOT_THE_GAME and not base.name.startswith("."):
             yield from sorted(p for p in base.rglob("*") if p.suffix in TEXT_SUFFIXES and p.is_file())
+
+
+def characters(path, text):
+    """The codepoints a file can put on screen: its own, and in code the escapes it writes."""
+    found = set(map(ord, text))
+    if path.suffix in (".cpp", ".h"):
+        found.update(int(m[1] or m[2], 16) for m in CODE_ESCAPE.finditer(text))
+    return found
 
 
 def values(node, key):
@@ -140,7 +150,7 @@ def main():
     out_dir = out / "fonts"
     files = list(text_files(root))
     texts = {path: path.read_text(encoding="utf-8", errors="replace") for path in files}
-    used = set(ord(ch) for text in texts.values() for ch in text)
+    used = set().union(*(characters(path, text) for path, text in texts.items()))
     # What the emoji font must draw: every character beyond ASCII that a text holds (one of them
     # may be set as an emoji by code), keycaps' bases, and all that a scene gives as an emoji.
     wanted = {c for c in used if c >= 0x80}
