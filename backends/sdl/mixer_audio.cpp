@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "backends/sdl/alsa_quiet.h"
+#include "backends/sdl/pulse_reach.h"
 #include "engine/log.h"
 
 namespace platform::sdl {
@@ -19,7 +20,8 @@ bool openMixer() {
 }
 
 // The drivers to look for a device with: the one SDL_AUDIODRIVER names, else those SDL would
-// try itself, in its order (it tries "disk" and "dummy" only when named). ALSA's start succeeds
+// try itself, in its order (it tries "disk" and "dummy" only when named), without PulseAudio's
+// where no server of it can answer (its start would only fail). ALSA's start succeeds
 // wherever its library loads, so SDL never gets past it: where ALSA says its device will not
 // open (`refusal` holds why), the list ends before it, and SDL's search would have ended in
 // silence too. Empty when no driver is left.
@@ -27,10 +29,12 @@ std::string driversToTry(std::optional<std::string>& refusal) {
   const char* named = SDL_getenv("SDL_AUDIODRIVER");
   if (named && *named) return named;
   refusal = alsaRefusal();
+  const bool pulse = pulseServerMayAnswer();
   std::string list;
   for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
     std::string driver = SDL_GetAudioDriver(i);
     if (driver == "alsa" && refusal) break;
+    if (driver == "pulseaudio" && !pulse) continue;
     if (driver != "disk" && driver != "dummy") list += (list.empty() ? "" : ",") + driver;
   }
   return list;

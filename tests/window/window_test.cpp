@@ -8,7 +8,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,7 +72,7 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& extra) 
     std::string v = *e;
     bool drop = false;
     for (const char* key : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=",
-                            "QUILLMAZE_", "XDG_DATA_HOME=", "ASAN_OPTIONS="})
+                            "QUILLMAZE_", "XDG_DATA_HOME=", "ASAN_OPTIONS=", "PULSE_"})
       drop = drop || v.rfind(key, 0) == 0;
     if (!drop) env.push_back(v);
   }
@@ -785,6 +787,97 @@ TEST_F(WindowTest, AMachineWithoutSoundSaysSoInOneLine) {
       if (line.find("No sound device") != std::string::npos) ++said;
     }
     EXPECT_LE(said, 1u) << log;
+  }
+}
+
+// A sound server's socket that takes each client and hangs up on it at once, so the client's
+// start fails there and then, as where a server would not have it.
+class HangingUpServer {
+ public:
+  explicit HangingUpServer(const fs::path& socketPath) {
+    fs::create_directories(socketPath.parent_path());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ >= 0 && (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+                     listen(fd_, 4) != 0)) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~HangingUpServer() {
+    if (fd_ >= 0) close(fd_);
+  }
+  HangingUpServer(const HangingUpServer&) = delete;
+  HangingUpServer& operator=(const HangingUpServer&) = delete;
+  bool listening() const { return fd_ >= 0; }
+  // Whether a client called within the time; it is hung up on.
+  bool called() {
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(kPatience.count() * 1000)) <= 0) return false;
+    int client = accept(fd_, nullptr, nullptr);
+    if (client >= 0) close(client);
+    return client >= 0;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// PulseAudio's client (SDL's first sound driver) makes its runtime folder, $XDG_RUNTIME_DIR/pulse,
+// whenever it starts looking for its server, found or not. Where no server can answer, SDL's
+// search leaves that driver out; where one may (its socket, or the one PULSE_SERVER names), or
+// where the player names the driver, it is started as SDL would, and the server is called.
+TEST_F(WindowTest, ThePulseAudioDriverIsStartedOnlyWhereItsServerMayAnswer) {
+  const fs::path run = dir_ / "run", named = dir_ / "elsewhere" / "server";
+  struct Case {
+    const char* what;
+    std::vector<std::string> env;
+    fs::path socket;  // where a server listens, if anywhere
+    bool started;
+  } cases[] = {
+      {"no server anywhere", {"SDL_AUDIODRIVER="}, {}, false},
+      {"a server at the user's socket", {"SDL_AUDIODRIVER="}, run / "pulse" / "native", true},
+      {"the server PULSE_SERVER names",
+       {"SDL_AUDIODRIVER=", "PULSE_SERVER=unix:" + named.string()},
+       named,
+       true},
+      {"the driver named by the player", {"SDL_AUDIODRIVER=pulseaudio"}, {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(run);
+    fs::remove_all(named.parent_path());
+    fs::create_directories(run);
+    std::vector<std::string> env = c.env;
+    // A user of their own: no client.conf of the machine's user, no runtime folder of theirs.
+    for (std::string v : {"HOME=" + (dir_ / "home").string(),
+                          "XDG_CONFIG_HOME=" + (dir_ / "home" / "config").string(),
+                          "XDG_RUNTIME_DIR=" + run.string()})
+      env.push_back(std::move(v));
+    std::unique_ptr<HangingUpServer> server;
+    if (!c.socket.empty()) {
+      server = std::make_unique<HangingUpServer>(c.socket);
+      ASSERT_TRUE(server->listening()) << c.socket;
+    }
+    Game game(XServer::get().display(), fs::path(QM_TEST_DATA) / ".." / "window" / "data", dir_,
+              env);
+    if (server) {
+      EXPECT_EQ(server->called(), c.started);
+    }
+    // The search is over once the game has said where it ended.
+    auto until = Clock::now() + kPatience;
+    while (game.log().find("No sound device") == std::string::npos && Clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string log = game.log();
+    ASSERT_NE(log.find("No sound device"), std::string::npos) << log;
+    if (!server) {
+      EXPECT_EQ(fs::exists(run / "pulse"), c.started) << log;
+    }
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_EQ(line.rfind("[", 0), 0u) << "a line not of the game's: " << line;
   }
 }
 
