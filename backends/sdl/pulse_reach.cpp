@@ -29,6 +29,16 @@ std::string env(const char* name) {
   return v ? v : "";
 }
 
+// The entries of a folder, none where it cannot be read; never throws, as this runs on the
+// sound thread.
+std::vector<fs::path> entriesOf(const fs::path& folder) {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    found.push_back(it->path());
+  return found;
+}
+
 bool present(const fs::path& p) {
   struct stat st {};
   return lstat(p.c_str(), &st) == 0;
@@ -59,9 +69,8 @@ bool configsMayNameAServer(const std::string& home) {
   std::vector<fs::path> all;
   for (const auto& f : files) {
     all.push_back(f);
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(f.string() + ".d", ec))
-      if (e.path().extension() == ".conf") all.push_back(e.path());
+    for (const auto& e : entriesOf(f.string() + ".d"))
+      if (e.extension() == ".conf") all.push_back(e);
   }
   for (const auto& f : all) {
     std::ifstream in(f);
@@ -127,11 +136,10 @@ bool aDefaultSocketExists(const std::string& home) {
     // Without XDG_RUNTIME_DIR, libpulse keeps <machine id>-runtime folders in its configuration
     // folders (links into /tmp); any of them may be the one.
     for (const fs::path& folder : {configFolder(home), fs::path(home) / ".pulse"}) {
-      std::error_code ec;
-      for (const auto& e : fs::directory_iterator(folder, ec)) {
-        const std::string name = e.path().filename().string();
+      for (const auto& e : entriesOf(folder)) {
+        const std::string name = e.filename().string();
         if (name.size() > 8 && name.compare(name.size() - 8, 8, "-runtime") == 0 &&
-            present(e.path() / "native"))
+            present(e / "native"))
           return true;
       }
     }
