@@ -1058,7 +1058,8 @@ struct LeaksIgnored {
   ~LeaksIgnored() { __lsan_enable(); }
 };
 #else
-struct LeaksIgnored {};
+// Nothing to do without the leak checker; the guard's variables are still the code's intent.
+struct [[maybe_unused]] LeaksIgnored {};
 #endif
 
 // SDL's own finger events, as a touch screen (and the browser, whose touches SDL delivers as
