@@ -124,6 +124,14 @@ const char* kFrameScene = R"({"objects": [
                  "button": {"click": "GameControl.AnsFalse"}}]}
 ]})";
 
+// A tap at window pixels, origin at the bottom left, a frame down and a frame up.
+void tapAt(app::HeadlessGame& game, float x, float y) {
+  game.engine.input().pointerDown({x, y});
+  game.run(1);
+  game.engine.input().pointerUp({x, y});
+  game.run(1);
+}
+
 class ScreenLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -186,27 +194,21 @@ TEST_F(ScreenLayoutTest, OnEveryWindowTheBarsKeepToTheirEdgesAndThePlayAreaStays
 TEST_F(ScreenLayoutTest, OnATallCanvasATapLandsOnWhatIsDrawnUnderIt) {
   // 720 x 1600 pixels: the canvas's unit is a pixel, the top bar moved up by 160.
   game.engine.setWindowSize(720, 1600);
-  auto press = [&](float x, float y) {  // window pixels, origin at the bottom left
-    game.engine.input().pointerDown({x, y});
-    game.run(1);
-    game.engine.input().pointerUp({x, y});
-    game.run(1);
-  };
   // The bar's button drawn 75 px below the window's top and 170 right of its middle.
-  press(360 + 170, 1600 - 75);
+  tapAt(game, 360 + 170, 1600 - 75);
   EXPECT_EQ(gc().answer, true) << "the button at the top of the window";
   gc().answer.reset();
   // Where the button stood on the reference canvas, now the play area under the bar: nothing.
-  press(360 + 170, 800 + 565);
+  tapAt(game, 360 + 170, 800 + 565);
   EXPECT_FALSE(gc().answer.has_value());
   // The piece, in the middle, as it was.
-  press(360, 800 + 200);
+  tapAt(game, 360, 800 + 200);
   EXPECT_EQ(gc().answer, false);
   gc().answer.reset();
   // A shown dialog's shade takes presses over the canvas beyond the reference one too.
   o("Shade").setShown(true);
   game.run(1);
-  press(360, 1600 - 75);
+  tapAt(game, 360, 1600 - 75);
   EXPECT_FALSE(gc().answer.has_value()) << "the bar's button is under the shade";
 }
 
@@ -226,15 +228,9 @@ TEST(ScreenLayoutColumnTest, OnAWideWindowAPressBesideTheColumnReachesOnlyTheFra
   auto& gc = *core::GameControl::instance.get();
   // 1280 x 800 pixels, 0.625 a unit: x 520 is 325 pixels right of the middle.
   game.engine.setWindowSize(1280, 800);
-  auto press = [&](float x, float y) {  // window pixels, origin at the bottom left
-    game.engine.input().pointerDown({x, y});
-    game.run(1);
-    game.engine.input().pointerUp({x, y});
-    game.run(1);
-  };
-  press(640 + 325, 400);
+  tapAt(game, 640 + 325, 400);
   EXPECT_FALSE(gc.answer.has_value()) << "the parked piece is not drawn there, nor pressed";
-  press(640 + 325, 800 - 75 * 0.625f);
+  tapAt(game, 640 + 325, 800 - 75 * 0.625f);
   EXPECT_EQ(gc.answer, false) << "the bar's button goes out to the window's edge, and is pressed";
   EXPECT_TRUE(engine::keepsToColumn(game.object("Parked")));
   EXPECT_FALSE(engine::keepsToColumn(game.object("Bar/Side")));
