@@ -1,7 +1,8 @@
 // One save of the game's stored values against an SQLite commit with synchronous=FULL of the same
 // keys and values in the same folder, and the frame on which a level changes, saves included.
 // The folder is QM_BENCH_DIR if set, else the temporary folder: put it on the disk that holds the
-// real save (a tmpfs would sync for free). The "syncs" counter is fsync calls per save.
+// real save (a tmpfs would sync for free). The "syncs" counter is fsync calls per save, "allocs"
+// the C++ allocations a save or a frame makes on its own thread (operator new, counted).
 
 #include <sched.h>
 #include <sqlite3.h>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/allocation_count.h"
 #include "app/headless_game.h"
 #include "core/store_keys.h"
 #include "engine/log.h"
@@ -86,12 +88,16 @@ void BM_SaveFileSave(benchmark::State& state) {
     return;
   }
   counting.syncs = 0;
+  const std::uint64_t allocated = app::allocationsOnThisThread();
   for (auto _ : state) {
     values[core::keys::kLevel]++;
     if (!file.save(values).ok) state.SkipWithError("save failed");
   }
   state.counters["syncs"] =
       benchmark::Counter(static_cast<double>(counting.syncs), benchmark::Counter::kAvgIterations);
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(app::allocationsOnThisThread() - allocated),
+                         benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SaveFileSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -223,7 +229,8 @@ double percentile(std::vector<double> v, double p) {
 // work as long as a median change runs on the same thread: its worst over its median is what
 // the machine added ("floor_worst_per_median"). And levels differ: the slowest level's own
 // median over the median of all ("slowest_level_per_median") is the spread the levels
-// themselves give, which a worst frame of the game's own making would exceed.
+// themselves give, which a worst frame of the game's own making would exceed. "allocs" is the
+// mean count of C++ allocations a change's frame makes on the frame thread.
 void BM_LevelChangeFrame(benchmark::State& state) {
   const bool saving = state.range(0) != 0;
   engine::setLogLevel("warn");
@@ -254,6 +261,7 @@ void BM_LevelChangeFrame(benchmark::State& state) {
   const FixedWork fixed(10);
   std::vector<double> frames, floor;
   std::vector<std::vector<double>> byLevel(121);
+  std::uint64_t allocs = 0;
   for (auto _ : state) {
     // The last level has no next one: start the run of levels again, untimed.
     if (game.store.get(core::keys::kLevel) >= 120) {
@@ -262,10 +270,12 @@ void BM_LevelChangeFrame(benchmark::State& state) {
       state.ResumeTiming();
     }
     const int level = std::clamp(game.store.get(core::keys::kLevel), 0, 120);
+    const std::uint64_t allocated = app::allocationsOnThisThread();
     const auto start = std::chrono::steady_clock::now();
     game.invoke("LevelControl", "next");
     game.engine.step(1.0f / 60);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    allocs += app::allocationsOnThisThread() - allocated;
     state.SetIterationTime(took.count());
     frames.push_back(took.count() * 1e6);
     byLevel[static_cast<std::size_t>(level)].push_back(frames.back());
@@ -281,6 +291,7 @@ void BM_LevelChangeFrame(benchmark::State& state) {
   state.counters["p99_us"] = percentile(frames, 0.99);
   state.counters["worst_us"] = worst;
   state.counters["worst_per_median"] = median > 0 ? worst / median : 0;
+  state.counters["allocs"] = static_cast<double>(allocs) / static_cast<double>(frames.size());
   double slowest = 0;
   for (const auto& times : byLevel)
     if (!times.empty()) slowest = std::max(slowest, percentile(times, 0.5));
