@@ -8,12 +8,20 @@ namespace engine {
 
 SaveScheduler::SaveScheduler(Store& store, platform::SaveFile file,
                              std::vector<std::string> progressKeys, SaveWorker::Mode mode)
-    : store_(store), worker_(std::move(file), mode), progressKeys_(std::move(progressKeys)) {}
+    : store_(store),
+      worker_(std::move(file), mode),
+      progressKeys_(std::move(progressKeys)),
+      handedProgress_(progressKeys_.size()) {}
 
-Store::Values SaveScheduler::progressOf(const Store& store) const {
-  Store::Values v;
-  for (const std::string& k : progressKeys_) v[k] = store.get(k);
-  return v;
+bool SaveScheduler::progressChanged() const {
+  for (std::size_t i = 0; i < progressKeys_.size(); ++i)
+    if (store_.get(progressKeys_[i]) != handedProgress_[i]) return true;
+  return false;
+}
+
+void SaveScheduler::rememberHandedProgress() {
+  for (std::size_t i = 0; i < progressKeys_.size(); ++i)
+    handedProgress_[i] = store_.get(progressKeys_[i]);
 }
 
 void SaveScheduler::load() {
@@ -32,14 +40,14 @@ void SaveScheduler::load() {
   }
   store_.replaceAll(std::move(result.values));
   savedRevision_ = handedRevision_ = store_.revision();
-  handedProgress_ = progressOf(store_);
+  rememberHandedProgress();
 }
 
 void SaveScheduler::endOfFrame(double now, bool urgent) {
   collect();
   if (readOnly_ || store_.revision() == handedRevision_) return;
   bool throttled = now - lastAttempt_ < 1.0;
-  bool wanted = urgent || progressOf(store_) != handedProgress_;
+  bool wanted = urgent || progressChanged();
   // A failed save is retried no sooner than a second later, whatever asks for it.
   if (throttled && (!wanted || lastFailed_)) return;
   lastAttempt_ = now;
@@ -70,14 +78,15 @@ void SaveScheduler::waitForSaves() {
 
 void SaveScheduler::handOver() {
   handedRevision_ = store_.revision();
-  handedProgress_ = progressOf(store_);
+  rememberHandedProgress();
   ++handedOver_;
   worker_.submit(store_.values(), handedRevision_);
   collect();
 }
 
 void SaveScheduler::collect() {
-  for (auto& done : worker_.takeFinished()) {
+  worker_.takeFinished(finished_);
+  for (const auto& done : finished_) {
     const bool wasFailing = lastFailed_;
     lastFailed_ = !done.result.ok;
     if (done.result.ok) {

@@ -6,10 +6,10 @@
 // the player may still need.
 //
 // Saving is handing a copy of the values to the save worker, which writes it on its own thread:
-// the frame goes on at once. Only flush() waits for the disk, so that what was written before a
-// focus loss or quit is on it when the call returns. A save that fails is tried again no sooner
-// than a second after the attempt; it is logged, on the frame loop, when its result comes back,
-// once while saves keep failing, and once more when one works again.
+// the frame goes on at once, having allocated nothing. Only flush() waits for the disk, so that
+// what was written before a focus loss or quit is on it when the call returns. A save that fails is
+// tried again no sooner than a second after the attempt; it is logged, on the frame loop, when its
+// result comes back, once while saves keep failing, and once more when one works again.
 //
 // What keeps this run from saving, a file it may not write or a save that failed, is said to the
 // player: notice() is the line the game shows on screen until a save works again, and the
@@ -67,19 +67,23 @@ class SaveScheduler {
   void handOver();
   void setProblem(const std::string& reason);
   void collect();
-  Store::Values progressOf(const Store& store) const;
+  // Whether a progress key holds another value than the worker was last given.
+  bool progressChanged() const;
+  void rememberHandedProgress();
 
   Store& store_;
   SaveWorker worker_;
   std::vector<std::string> progressKeys_;
-  // What the worker was last given, and the revision it last reported saved.
-  Store::Values handedProgress_;
+  // What the worker was last given of each progress key, by its place in `progressKeys_`, and
+  // the revision it last reported saved.
+  std::vector<std::int32_t> handedProgress_;
   std::uint64_t handedRevision_ = 0;
   std::uint64_t savedRevision_ = 0;
   double lastAttempt_ = -1e9;
   bool lastFailed_ = false;
   bool readOnly_ = false;
   std::string notice_;  // kept, so that a frame that draws it makes no string
+  std::vector<SaveWorker::Finished> finished_;  // kept, so that collecting allocates nothing
   int saves_ = 0;
   int handedOver_ = 0;
 };

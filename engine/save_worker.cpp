@@ -27,10 +27,9 @@ platform::LoadResult SaveWorker::load() {
   return file_.load();
 }
 
-void SaveWorker::submit(platform::StoredValues values, std::uint64_t revision) {
-  Snapshot snapshot{std::move(values), revision};
+void SaveWorker::submit(const platform::StoredValues& values, std::uint64_t revision) {
   if (mode_ == Mode::Inline) {
-    Finished done = save(snapshot);
+    Finished done{revision, file_.save(values)};
     std::lock_guard lock(mutex_);
     submitted_ = true;
     finished_.push_back(std::move(done));
@@ -39,39 +38,40 @@ void SaveWorker::submit(platform::StoredValues values, std::uint64_t revision) {
   {
     std::lock_guard lock(mutex_);
     submitted_ = true;
-    pending_ = std::move(snapshot);
+    pending_ = values;
+    pendingRevision_ = revision;
+    hasPending_ = true;
   }
   wake_.notify_one();
 }
 
-std::vector<SaveWorker::Finished> SaveWorker::takeFinished() {
+void SaveWorker::takeFinished(std::vector<Finished>& out) {
+  out.clear();
   std::lock_guard lock(mutex_);
-  return std::exchange(finished_, {});
+  out.swap(finished_);
 }
 
 void SaveWorker::wait() {
   std::unique_lock lock(mutex_);
-  idle_.wait(lock, [this] { return !pending_ && !busy_; });
-}
-
-SaveWorker::Finished SaveWorker::save(const Snapshot& snapshot) {
-  return {snapshot.revision, file_.save(snapshot.values)};
+  idle_.wait(lock, [this] { return !hasPending_ && !busy_; });
 }
 
 void SaveWorker::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return pending_ || stopping_; });
+    wake_.wait(lock, [this] { return hasPending_ || stopping_; });
     // A pending snapshot is saved even when stopping: that is the one quitting waits for.
-    if (!pending_) return;
-    Snapshot next = std::move(*pending_);
-    pending_.reset();
+    if (!hasPending_) return;
+    // What was written last becomes the buffer the next snapshot is copied into.
+    std::swap(pending_, writing_);
+    const std::uint64_t revision = pendingRevision_;
+    hasPending_ = false;
     busy_ = true;
     lock.unlock();
-    Finished done = save(next);
+    platform::SaveResult result = file_.save(writing_);
     lock.lock();
     busy_ = false;
-    finished_.push_back(std::move(done));
+    finished_.push_back({revision, std::move(result)});
     idle_.notify_all();
   }
 }

@@ -4,6 +4,10 @@
 // waits at most: a newer one handed over before the worker took it replaces it, since it holds
 // everything the older one did.
 //
+// The copies go into two buffers the worker keeps, one pending and one being written, which
+// trade places when the worker takes a snapshot: a copy reuses the nodes of the one before it,
+// so a frame that saves allocates nothing once the keys are known.
+//
 // Results come back through takeFinished(), polled by the frame loop, so that the logging and the
 // bookkeeping stay on the frame-loop thread. The destructor saves what is still pending and joins
 // the thread: nothing handed over is lost at exit.
@@ -11,7 +15,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -39,11 +42,12 @@ class SaveWorker {
 
   // Reads the file on the calling thread; only before the first submit().
   platform::LoadResult load();
-  // Hands over the values as of `revision`, replacing a snapshot not yet taken. Never waits for
-  // the disk (except in Inline mode, where it saves before returning).
-  void submit(platform::StoredValues values, std::uint64_t revision);
-  // The saves that ended since the last call, oldest first. Never waits.
-  std::vector<Finished> takeFinished();
+  // Hands over a copy of the values as of `revision`, replacing a snapshot not yet taken. Never
+  // waits for the disk (except in Inline mode, where it saves them before returning).
+  void submit(const platform::StoredValues& values, std::uint64_t revision);
+  // Puts in `out`, emptied first, the saves that ended since the last call, oldest first; the
+  // caller's vector and the worker's trade places, so that neither grows again. Never waits.
+  void takeFinished(std::vector<Finished>& out);
   // Blocks until every snapshot handed over has been saved or has failed.
   void wait();
 
@@ -51,20 +55,19 @@ class SaveWorker {
   const platform::SaveFile& file() const { return file_; }
 
  private:
-  struct Snapshot {
-    platform::StoredValues values;
-    std::uint64_t revision;
-  };
-
   void run();
-  Finished save(const Snapshot& snapshot);
 
   platform::SaveFile file_;
   const Mode mode_;
   std::mutex mutex_;
   std::condition_variable wake_;  // a snapshot is pending, or the worker must stop
   std::condition_variable idle_;  // a save ended
-  std::optional<Snapshot> pending_;
+  // The snapshot handed over, while `hasPending_`; guarded by the mutex.
+  platform::StoredValues pending_;
+  std::uint64_t pendingRevision_ = 0;
+  bool hasPending_ = false;
+  // The snapshot being saved: the worker's own, outside the mutex.
+  platform::StoredValues writing_;
   bool busy_ = false;
   bool stopping_ = false;
   bool submitted_ = false;

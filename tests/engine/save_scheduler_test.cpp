@@ -189,6 +189,21 @@ TEST_F(SaveSchedulerTest, FramesNeverWaitForTheDiskAndTheNewestValuesWin) {
   EXPECT_EQ(onDisk().at("level"), 7) << "quitting saved what was still pending";
 }
 
+// The worker copies each snapshot into a buffer a save before it used: every save still holds
+// the whole store as it stands, the keys changed or added since that buffer's save included.
+TEST_F(SaveSchedulerTest, EverySaveHoldsTheWholeStoreAsItStands) {
+  auto& scheduler = start();
+  const std::vector<std::pair<const char*, int>> changes = {
+      {"level", 3}, {"tipsLeft", 2}, {"Music", 1},
+      {"level", 4}, {"tipsLeft", 0}, {"a key too long to be held without its own buffer", 5}};
+  for (const auto& [key, value] : changes) {
+    game->store.set(key, value);
+    EXPECT_TRUE(scheduler.flush()) << key;
+    EXPECT_EQ(onDisk(), game->store.values()) << "after " << key << " = " << value;
+  }
+  EXPECT_EQ(scheduler.saves(), static_cast<int>(changes.size()));
+}
+
 // A failed save is logged once, when its result comes back, is never counted as saved, and is
 // tried again no sooner than a second later.
 // A disk that keeps failing is said once in the log, and on screen until a save works again;

@@ -1,18 +1,23 @@
 // A frame on which nothing happens allocates nothing, on every level of the game scene and on
 // the home screen: the engine's steps, the components' updates, physics and the save
-// scheduler. Counted through the sanitizer's malloc hooks, which see every allocation of the
-// thread (C++ new and the libraries' malloc alike); a build without AddressSanitizer has no
-// such hooks and skips.
+// scheduler; nor does a frame that hands progress to the save worker. Counted through the
+// sanitizer's malloc hooks, which see every allocation of the thread (C++ new and the libraries'
+// malloc alike); a build without AddressSanitizer has no such hooks and skips.
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/headless_game.h"
+#include "core/store_keys.h"
 #include "engine/log.h"
+#include "engine/save_scheduler.h"
+#include "platform/save_file.h"
+#include "platform/save_file_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QM_MALLOC_HOOKS 1
@@ -86,6 +91,34 @@ TEST_F(SteadyFrames, TheHomeScreenAndItsLevelSelectAllocateNothing) {
   ASSERT_FALSE(error) << *error;
   game.run(120);
   EXPECT_EQ(allocationsOver(game, 30), 0u) << "home";
+}
+
+// The values go to the worker as a copy made in the buffers of the saves before, and whether
+// progress changed is told without building anything: once the keys are known, a frame that
+// saves allocates nothing on the frame thread.
+TEST_F(SteadyFrames, AFrameThatSavesProgressAllocatesNothing) {
+  savetest::TempDir dir;
+  auto owned = std::make_unique<engine::SaveScheduler>(
+      game.store, platform::SaveFile(dir.path() / "progress.save"), core::keys::progressKeys());
+  engine::SaveScheduler& saver = *owned;
+  saver.load();
+  game.engine.setSaveScheduler(std::move(owned));
+  auto error = game.loadText(R"({"objects": []})");
+  ASSERT_FALSE(error) << *error;
+  for (const char* k : core::keys::kAll) game.store.set(k, 1);
+  std::uint64_t allocated = 0;
+  for (int change = 0; change < 8; ++change) {
+    game.store.set(core::keys::kLevel, 2 + change);
+    const int handedOver = saver.handedOver();
+    // The first saves fill the worker's two buffers and the list its results come back in.
+    const std::uint64_t n = allocationsOver(game, 1);
+    if (change >= 3) allocated += n;
+    EXPECT_EQ(saver.handedOver(), handedOver + 1) << "the frame saved";
+    saver.waitForSaves();
+  }
+  EXPECT_FALSE(saver.unsaved());
+  EXPECT_EQ(allocated, 0u) << "over five frames that saved";
+  game.engine.setSaveScheduler(nullptr);
 }
 
 }  // namespace
