@@ -1,15 +1,18 @@
 // The logic step of the real game scene against a one-object scene, the game scene's load
 // against the JSON parse of the same files, the home screen's load against the parse of its
-// expanded scene, store reads and writes, and one save.
+// expanded scene, store reads and writes, and one save. "allocs" counts the C++ allocations an
+// iteration makes.
 // bench/pairs.sh prints the ratios.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "app/desktop/allocation_count.h"
 #include "app/headless_game.h"
 #include "core/store_keys.h"
 #include "engine/save_scheduler.h"
@@ -21,6 +24,13 @@
 namespace {
 
 const std::filesystem::path kAssets = QM_ASSETS;
+
+// "allocs": the C++ allocations an iteration made, since `before`, its scene's teardown included.
+void countAllocations(benchmark::State& state, std::uint64_t before) {
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(app::allocationsOnThisThread() - before),
+                         benchmark::Counter::kAvgIterations);
+}
 
 // The real game scene on level 1, as a player starts it: the logic step players run.
 void BM_GameSceneFrame(benchmark::State& state) {
@@ -53,12 +63,14 @@ BENCHMARK(BM_OneObjectFrame)->Unit(benchmark::kMicrosecond);
 // allowed as it parses them.
 void BM_GameSceneLoad(benchmark::State& state) {
   app::HeadlessGame game{kAssets};
+  const std::uint64_t allocated = app::allocationsOnThisThread();
   for (auto _ : state) {
     auto loaded = engine::loadSceneFromFile(game.engine, kAssets / "scenes" / "game_scene.json",
                                             "Game Scene");
     if (!loaded.scene) state.SkipWithError(loaded.error.c_str());
     benchmark::DoNotOptimize(loaded.scene);
   }
+  countAllocations(state, allocated);
 }
 BENCHMARK(BM_GameSceneLoad)->Unit(benchmark::kMillisecond);
 
@@ -68,6 +80,7 @@ void BM_GameSceneParseOnly(benchmark::State& state) {
   for (const auto& e : std::filesystem::directory_iterator(kAssets / "scenes" / "levels"))
     if (e.path().extension() == ".json") files.push_back(e.path());
   std::string bytes;
+  const std::uint64_t allocated = app::allocationsOnThisThread();
   for (auto _ : state)
     for (const auto& f : files) {
       if (platform::readRegularFile(f, engine::kMaxSceneFileBytes, bytes).status !=
@@ -76,6 +89,7 @@ void BM_GameSceneParseOnly(benchmark::State& state) {
       auto j = nlohmann::json::parse(bytes, nullptr, true, /*ignore_comments=*/true);
       benchmark::DoNotOptimize(j);
     }
+  countAllocations(state, allocated);
 }
 BENCHMARK(BM_GameSceneParseOnly)->Unit(benchmark::kMillisecond);
 
@@ -83,11 +97,13 @@ BENCHMARK(BM_GameSceneParseOnly)->Unit(benchmark::kMillisecond);
 // JSON parse of the scene its templates expand to: what the loader adds to reading the scene.
 void BM_HomeSceneLoad(benchmark::State& state) {
   app::HeadlessGame game{kAssets};
+  const std::uint64_t allocated = app::allocationsOnThisThread();
   for (auto _ : state) {
     auto loaded = engine::loadSceneFromFile(game.engine, kAssets / "scenes" / "home.json", "Home");
     if (!loaded.scene) state.SkipWithError(loaded.error.c_str());
     benchmark::DoNotOptimize(loaded.scene);
   }
+  countAllocations(state, allocated);
 }
 BENCHMARK(BM_HomeSceneLoad)->Unit(benchmark::kMillisecond);
 
