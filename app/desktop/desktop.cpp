@@ -56,6 +56,12 @@ int noDisplay(const std::string& why) {
   return 2;
 }
 
+// What the scenes' check found: the first problem, or the home scene ready to install.
+struct Checked {
+  std::optional<std::string> problem;
+  Preflight scenes;
+};
+
 }  // namespace
 
 int runDesktop(const Options& options) {
@@ -84,35 +90,39 @@ int runDesktop(const Options& options) {
   auto fonts = sdl::Fonts::open(sdl::FontFiles{}, error);
   if (!fonts) return fail(error);
 
-  // The scenes load on a thread of their own while the window opens, the longest wait of the
-  // start; the window is shown only once they are checked, so bad data still opens none.
-  auto loading = std::async(std::launch::async, [&] { return loadScenes(engine, game.scenes); });
+  // The scenes load and are checked on a thread of their own while the window opens, the
+  // longest wait of the start; the window is shown only once they are checked, so bad data
+  // still opens none. Until that thread is done the mixer and the fonts are its alone.
+  auto checking = std::async(std::launch::async, [&] {
+    Checked out;
+    LoadedScenes loaded = loadScenes(engine, game.scenes);
+    out.problem = audio->finishOpening();
+    if (!out.problem) out.problem = checkScenes(loaded, game.scenes, *audio, *fonts, out.scenes);
+    loaded = {};
+#ifdef __GLIBC__
+    // The scene only checked is gone, but malloc keeps the pages it had; give them back.
+    malloc_trim(0);
+#endif
+    return out;
+  });
 
   engine.setSaveScheduler(std::move(saver));
 
   auto window =
       sdl::Window::open("Quillmaze", options.fullscreen, error, sdl::Window::Shown::Later);
   if (!window) return fail(error);
-  LoadedScenes loaded = loading.get();
-  if (auto failed = audio->finishOpening()) return fail(*failed);
-  Preflight checked;
-  if (auto problem = checkScenes(loaded, game.scenes, *audio, *fonts, checked))
-    return fail(*problem);
-  loaded = {};
+  Checked checked = checking.get();
+  if (checked.problem) return fail(*checked.problem);
   if (game.settings.ads.developerMode)
     watchScenes(engine, assets / "scenes",
                 [&](const engine::Scene& s, const std::filesystem::path& f) {
                   return checkScene(s, f, *audio, *fonts, false);
                 });
-#ifdef __GLIBC__
-  // The scene only checked is gone, but malloc keeps the pages it had; give them back.
-  malloc_trim(0);
-#endif
   window->show();
   sdl::FrameTick tick({engine, *window, *fonts, device, game.ads});
   sdl::FrameDumper dumper;
 
-  engine.setScene(std::move(checked.home));
+  engine.setScene(std::move(checked.scenes.home));
   int status = runFrameLoop({engine, *window, tick, dumper});
   engine.setSceneReload(nullptr);  // its check refers to the fonts, which go before the engine
   if (auto unsaved = closeSave(*engine.saveScheduler()); !unsaved.empty())

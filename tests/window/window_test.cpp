@@ -710,7 +710,9 @@ TEST_F(WindowTest, BadAssetsAreOneClearMessageAndExitTwo) {
     const char* scene;
     const char* expected;
   };
-  // The game scene's clips are only proven at start, not kept, but proven all the same.
+  // The game scene's clips are only proven at start, not kept, but proven all the same; both
+  // scenes are checked on a thread of their own while the window opens, and still no window
+  // shows a frame of a scene that failed.
   const Case cases[] = {
       {"damaged scene", "home.json", "{\"objects\": [ {\"name\": ", "home.json: malformed JSON"},
       {"unknown field", "home.json", R"({"objects": [{"name": "A", "colour": 1}]})",
@@ -725,6 +727,9 @@ TEST_F(WindowTest, BadAssetsAreOneClearMessageAndExitTwo) {
        "game_scene.json: the sound clip \"no_such_tune\" has no file"},
       {"undecodable sound of the game scene", "game_scene.json",
        R"({"objects": [{"name": "A", "music": "broken"}]})", "broken.wav cannot be decoded"},
+      {"missing emoji of the game scene", "game_scene.json",
+       R"({"objects": [{"name": "Odd", "size": [9, 9], "image": {"emoji": "\uE000"}}]})",
+       "game_scene.json: the object \"Odd\" draws the emoji"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
