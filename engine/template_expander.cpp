@@ -699,11 +699,11 @@ ExpandedFile expandTemplates(const ArenaJson& file, ArenaTree& out, const std::s
     imported = own.get();
   }
   try {
-    TemplateLibrary lib(*imported);
-    lib.load(file, label, dir, root.empty() ? dir : root);
+    const std::shared_ptr<const TemplateLibrary> lib =
+        TemplateLibrary::of(file, label, dir, root.empty() ? dir : root, *imported);
     ArenaJson tree = out.erase(out.erase(file, "templates"), "import");
     if (!noted || file.notedBelow()) {
-      Expander expander(lib, out, imported->made, noted);
+      Expander expander(*lib, out, imported->made, noted);
       ArenaJson expanded;
       if (expander.expandMembers(tree, Place::of(label), expanded)) tree = expanded;
     }

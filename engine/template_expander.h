@@ -22,7 +22,8 @@ namespace engine {
 
 namespace templates {
 struct TemplateDef;
-}
+class TemplateLibrary;
+}  // namespace templates
 
 // An imported template file as read: the tree parsed from it, and the templates defined from it
 // under the name `definedAs` (each definition is checked once, when first read).
@@ -63,6 +64,10 @@ struct ImportedTemplateFiles {
   // All the load's files share the bounds on what templates make, so that a thousand includes
   // cannot each make the most one file may.
   TemplateOutput made;
+  // The libraries of the files that define no templates of their own, by the scenes folder, the
+  // file's folder and the imports it names: the levels of a folder that all import one file
+  // share the one library the first of them made. Last, so that they go before what they hold.
+  std::map<std::string, std::shared_ptr<const templates::TemplateLibrary>, std::less<>> libraries;
 };
 
 // What a file expands to: its tree, made in the ArenaTree given, with each object an instance

@@ -1,6 +1,8 @@
 #include "engine/template_library.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 #include "engine/scene_loader.h"
 #include "platform/read_file.h"
@@ -21,6 +23,35 @@ ImportedTemplateFile readFile(const std::filesystem::path& path, const std::stri
   return file;
 }
 
+// Appends `part` to `key` after its length, so that no two lists of parts make one key.
+void appendPart(std::string& key, std::string_view part) {
+  const std::size_t size = part.size();
+  key.append(reinterpret_cast<const char*>(&size), sizeof size);
+  key += part;
+}
+
+// What a library made of `file` depends on, where it defines no templates of its own and
+// imports only names: the scenes folder, the file's folder and the names in order.
+std::optional<std::string> sharedLibraryKey(const ArenaJson& file, const std::filesystem::path& dir,
+                                            const std::filesystem::path& root) {
+  if (!file.is_object() || file.contains("templates")) return std::nullopt;
+  std::string key;
+  appendPart(key, root.native());
+  appendPart(key, dir.native());
+  const ArenaJson* list = file.find("import");
+  if (!list) return key;
+  if (list->is_string()) {
+    appendPart(key, list->string());
+    return key;
+  }
+  if (!list->is_array()) return std::nullopt;
+  for (const ArenaJson& name : list->items()) {
+    if (!name.is_string()) return std::nullopt;
+    appendPart(key, name.string());
+  }
+  return key;
+}
+
 // A path relative to the scenes folder that names something inside it.
 bool within(const std::filesystem::path& relative) {
   return !relative.empty() && relative != "." && *relative.begin() != "..";
@@ -39,6 +70,22 @@ void TemplateLibrary::load(const ArenaJson& file, const std::string& label,
   std::vector<std::string> importing;
   loadFile(file, Place::of(label), dir, importing);
   checkUses();
+}
+
+std::shared_ptr<const TemplateLibrary> TemplateLibrary::of(const ArenaJson& file,
+                                                           const std::string& label,
+                                                           const std::filesystem::path& dir,
+                                                           const std::filesystem::path& root,
+                                                           ImportedTemplateFiles& imported) {
+  // A library that failed is never kept: its fault ends the load.
+  std::optional<std::string> key = sharedLibraryKey(file, dir, root);
+  if (key) {
+    if (auto it = imported.libraries.find(*key); it != imported.libraries.end()) return it->second;
+  }
+  auto made = std::make_shared<TemplateLibrary>(imported);
+  made->load(file, label, dir, root);
+  if (key) imported.libraries.emplace(std::move(*key), made);
+  return made;
 }
 
 const TemplateDef* TemplateLibrary::find(std::string_view name) const {

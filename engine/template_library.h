@@ -54,6 +54,14 @@ class TemplateLibrary {
   void load(const ArenaJson& file, const std::string& label, const std::filesystem::path& dir,
             const std::filesystem::path& root);
 
+  // The library load() makes of `file`: for a file that defines no templates of its own, the
+  // one made for an earlier file of this load that imports the same files from the same folder
+  // (which the same reads and checks would make again), else a new one, kept for those files.
+  static std::shared_ptr<const TemplateLibrary> of(const ArenaJson& file, const std::string& label,
+                                                   const std::filesystem::path& dir,
+                                                   const std::filesystem::path& root,
+                                                   ImportedTemplateFiles& imported);
+
   // nullptr when no template of that name was read.
   const TemplateDef* find(std::string_view name) const;
 
