@@ -141,6 +141,43 @@ TEST(Templates, ImportsAreReadRelativeToTheFileAndOnceEach) {
   std::filesystem::remove_all(dir);
 }
 
+// The files of one load that import the same names from one folder and define no templates
+// of their own share what those imports define; a file in another folder, one with templates of
+// its own and one that imports nothing each get what they themselves import.
+TEST(Templates, FilesOfALoadShareImportsOnlyWhereTheyImportAlike) {
+  const auto dir = std::filesystem::temp_directory_path() / "qm_templates_shared";
+  std::filesystem::remove_all(dir);
+  for (const char* folder : {"a", "b"}) std::filesystem::create_directories(dir / folder);
+  std::ofstream(dir / "a" / "t.json") << R"({"templates": {"mark": {"object": {"name": "A"}}}})";
+  std::ofstream(dir / "b" / "t.json") << R"({"templates": {"mark": {"object": {"name": "B"}}}})";
+  auto level = [&](const char* file, const std::string& body) {
+    std::ofstream(dir / file) << "{" << body << "}";
+  };
+  const std::string marked = R"("children": [{"use": "mark"}])";
+  level("a/one.json", R"("import": "t.json", "object": {"name": "One", )" + marked + "}");
+  level("a/two.json", R"("import": ["t.json"], "object": {"name": "Two", )" + marked + "}");
+  level("b/three.json", R"("import": "t.json", "object": {"name": "Three", )" + marked + "}");
+  level("a/four.json", R"("import": "t.json", "templates": {"own": {"object": {"name": "Own"}}},
+      "object": {"name": "Four", "children": [{"use": "mark"}, {"use": "own"}]})");
+  level("a/five.json", R"("object": {"name": "Five", )" + marked + "}");
+  auto load = [&](const std::string& includes) {
+    std::ofstream(dir / "scene.json") << R"({"objects": [)" << includes << "]}";
+    app::HeadlessGame game;
+    return engine::loadSceneFromFile(game.engine, dir / "scene.json", "S");
+  };
+  auto loaded = load(R"({"include": "a/one.json"}, {"include": "a/two.json"},
+                        {"include": "b/three.json"}, {"include": "a/four.json"})");
+  ASSERT_NE(loaded.scene, nullptr) << loaded.error;
+  for (const char* path : {"One/A", "Two/A", "Three/B", "Four/A", "Four/Own"})
+    EXPECT_NE(loaded.scene->find(path), nullptr) << path;
+  EXPECT_EQ(loaded.scene->find("Three/A"), nullptr);
+  auto unimported = load(R"({"include": "a/one.json"}, {"include": "a/five.json"})");
+  EXPECT_EQ(unimported.scene, nullptr);
+  EXPECT_EQ(unimported.error,
+            (dir / "a/five.json").string() + ": /object/children/0/use: unknown template \"mark\"");
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Templates, TheLoaderSeesTheExpandedSceneAndItsBindings) {
   app::HeadlessGame game;
   auto loaded = engine::loadSceneFromText(game.engine, scene(R"([
