@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Frame rate and CPU time a frame of the real window under Xvfb, against the floor program F2
 in the same run: home, the level-select menu and level 1, each held still for SECONDS, and
-level 19 while its chick is dragged to and fro for SECONDS (every frame changes). CPU time
+level 19 while its chick is dragged to and fro for SECONDS, then level 8 while its sun is
+(every frame changes). CPU time
 is the whole process's (the software renderer's threads included), read from /proc between two
 state dumps; the dump's own frame figures are printed beside it.
 
@@ -12,12 +13,24 @@ state dumps; the dump's own frame figures are printed beside it.
 Each screen is measured as players get it, then with QUILLMAZE_DRAW_EVERY_FRAME=1 ("drawn"),
 which draws and presents every frame, changed or not. The drag is measured as players get it,
 on progress made by the headless runner (levels 1 to 18 solved) with no interstitials.
+
+    GAMES="gl=build/release/app/quillmaze,QUILLMAZE_RENDERER=accelerated;sw=...,QUILLMAZE_RENDERER=software"
+        measures each game named, with the environment given, side by side in every round
+        (labels before "=", then the program, then VAR=VALUE pairs; paths from the repository).
 """
 import json, math, os, shutil, signal, statistics, subprocess, sys, tempfile, threading, time
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 build = os.path.join(root, os.environ.get("BUILD", "build/release"))
 game_bin = os.path.join(build, "app", "quillmaze")
+games = {"": (game_bin, {})}
+if os.environ.get("GAMES"):
+    games = {}
+    for spec in os.environ["GAMES"].split(";"):
+        label, rest = spec.split("=", 1)
+        parts = rest.split(",")
+        games[label + " "] = (os.path.join(root, parts[0]),
+                              dict(kv.split("=", 1) for kv in parts[1:]))
 f2_bin = os.path.join(build, "bench", "bench_floor_f2")
 hold = float(sys.argv[1]) if len(sys.argv) > 1 else 4
 rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
@@ -66,7 +79,7 @@ def f2_round():
 
 
 class Game:
-    def __init__(self, extra={}, args=(), progress=None):
+    def __init__(self, extra={}, args=(), progress=None, binary=game_bin):
         self.stem = os.path.join(work, "dump")
         for s in (".json", ".png"):
             if os.path.exists(self.stem + s): os.remove(self.stem + s)
@@ -74,7 +87,7 @@ class Game:
         for f in os.listdir(work):
             if f.startswith("progress.save"): os.remove(os.path.join(work, f))
         if progress: shutil.copy(progress, prefs)
-        self.p = subprocess.Popen([game_bin, "--prefs", prefs, *args], env=dict(env, QUILLMAZE_DUMP=self.stem, **extra),
+        self.p = subprocess.Popen([binary, "--prefs", prefs, *args], env=dict(env, QUILLMAZE_DUMP=self.stem, **extra),
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.last = 0
         self.dump_wait(0)
@@ -188,29 +201,32 @@ try:
     make_progress(progress)
     for _ in range(rounds):
         results.setdefault("F2", []).append(f2_round())
-        # As players get it, then with every frame drawn (what drawing a changing frame costs).
-        for suffix, extra in (("", {}), (" drawn", {"QUILLMAZE_DRAW_EVERY_FRAME": "1"})):
-            g = Game(extra)
-            time.sleep(1)  # the window takes the pointer a little after its first frame
-            # A new player is offered the daily gift first.
-            if "DailyGiftPanel/Card/Later" in g.dump()["positions"]:
-                g.click("DailyGiftPanel/Card/Later")
-            results.setdefault("home" + suffix, []).append(g.measure())
-            g.click("Home/Play")
-            results.setdefault("menu" + suffix, []).append(g.measure())
-            g.click("LevelsMenu/Page1/L1")
-            results.setdefault("level" + suffix, []).append(g.measure())
-            g.end()
-        g = Game(args=no_ads, progress=progress)
-        time.sleep(1)
-        if "DailyGiftPanel/Card/Later" in g.dump()["positions"]:
-            g.click("DailyGiftPanel/Card/Later")
-        g.click("Home/Play")
-        time.sleep(0.5)
-        g.click(f"LevelsMenu/Page1/L{drag_level}")
-        time.sleep(1)
-        results.setdefault(f"{drag_level} dragged", []).append(g.dragged(f"Level{drag_level}/Chick"))
-        g.end()
+        for label, (binary, genv) in games.items():
+            # As players get it, then with every frame drawn (what drawing a changing frame costs).
+            for suffix, extra in (("", {}), (" drawn", {"QUILLMAZE_DRAW_EVERY_FRAME": "1"})):
+                g = Game(dict(genv, **extra), binary=binary)
+                time.sleep(1)  # the window takes the pointer a little after its first frame
+                # A new player is offered the daily gift first.
+                if "DailyGiftPanel/Card/Later" in g.dump()["positions"]:
+                    g.click("DailyGiftPanel/Card/Later")
+                results.setdefault(label + "home" + suffix, []).append(g.measure())
+                g.click("Home/Play")
+                results.setdefault(label + "menu" + suffix, []).append(g.measure())
+                g.click("LevelsMenu/Page1/L1")
+                results.setdefault(label + "level" + suffix, []).append(g.measure())
+                g.end()
+            for level, thing in ((drag_level, "Chick"), (8, "Sun")):
+                g = Game(genv, args=no_ads, progress=progress, binary=binary)
+                time.sleep(1)
+                if "DailyGiftPanel/Card/Later" in g.dump()["positions"]:
+                    g.click("DailyGiftPanel/Card/Later")
+                g.click("Home/Play")
+                time.sleep(0.5)
+                g.click(f"LevelsMenu/Page1/L{level}")
+                time.sleep(1)
+                results.setdefault(f"{label}{level} dragged", []).append(
+                    g.dragged(f"Level{level}/{thing}"))
+                g.end()
 finally:
     xvfb.terminate()
     shutil.rmtree(work, ignore_errors=True)
@@ -222,4 +238,4 @@ for name, rows in results.items():
     med = {k: statistics.median(r[k] for r in rows if isinstance(r.get(k), (int, float)))
            for k in keys if isinstance(rows[0][k], (int, float))}
     extra = "  ".join(f"{k} {v:.3g}" for k, v in med.items() if k not in ("fps", "cpu"))
-    print(f"{name:12} {med['fps']:5.1f} fps, CPU {med['cpu']:6.2f} ms a frame = {med['cpu'] / f2:5.2f} x F2  {extra}")
+    print(f"{name:16} {med['fps']:5.1f} fps, CPU {med['cpu']:6.2f} ms a frame = {med['cpu'] / f2:5.2f} x F2  {extra}")

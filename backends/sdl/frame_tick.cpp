@@ -20,7 +20,7 @@ FrameTick::FrameTick(Parts parts)
       window_(parts.window),
       device_(parts.device),
       ads_(parts.ads),
-      renderer_(parts.window.renderer(), parts.fonts),
+      renderer_(parts.window.renderer(), parts.fonts, parts.window.keepsPixels()),
       accelerometer_(Accelerometer::open()),
       input_(parts.window, parts.engine, accelerometer_.get()) {}
 
@@ -46,17 +46,18 @@ FrameTick::Stepped FrameTick::step(double now) {
   return device_.quitRequested() ? Stepped::Quit : Stepped::On;
 }
 
-bool FrameTick::draw(bool always) {
+bool FrameTick::draw(bool always, bool whole) {
   bool changed = renderer_.prepare(engine_, device_.viewShake(engine_.camera().scale()), &ads_,
                                    input_.pinnedFinger());
   bool repaint = input_.takeRepaint();
-  if (!changed && !repaint && !always) return false;
-  renderer_.drawPrepared();
+  if (!changed && !repaint && !always && !whole) return false;
+  // A window that lost its pixels is drawn whole.
+  renderer_.drawPrepared(repaint || whole);
   return true;
 }
 
 void FrameTick::present() {
-  SDL_RenderPresent(window_.renderer());
+  window_.present(renderer_.damage());
 }
 
 void FrameTick::setScreen(engine::SafeInsets insets, bool handheld) {

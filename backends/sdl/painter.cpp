@@ -82,8 +82,8 @@ bool Painter::sprite(std::string_view emoji, float& width, float& height) {
   return true;
 }
 
-void Painter::paint(const render::DrawList& list, const render::FramePlan& plan,
-                    RenderStats& stats) {
+void Painter::paint(const render::DrawList& list, const render::FramePlan& plan, RenderStats& stats,
+                    const std::vector<render::PixelRect>* only) {
   list_ = &list;
   const render::PixelRect& k = list.canvas();
   const SDL_Rect canvas{k.x, k.y, k.w, k.h};
@@ -104,23 +104,68 @@ void Painter::paint(const render::DrawList& list, const render::FramePlan& plan,
       spriteTexture(d, how, at);
   }
   prerendered_.finish();
-  double area = 0;
-  if (plan.cleared) {
-    const SDL_Color base = toSdl(plan.clearColor);
-    SDL_SetRenderDrawColor(renderer_, base.r, base.g, base.b, 255);
-    SDL_RenderClear(renderer_);
-    area += plan.clearShown;
-  }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_RenderSetClipRect(renderer_, &canvas);
-  render::PixelRect clip = k;  // what the drawing is cut to, till an item needs another
   stats.itemsDrawn = 0;
-  stats.itemsHidden = first;
+  stats.itemsHidden = 0;
   stats.stateChanges = 0;
+  double area = 0;
+  if (!only) {
+    if (plan.cleared) {
+      const SDL_Color base = toSdl(plan.clearColor);
+      SDL_SetRenderDrawColor(renderer_, base.r, base.g, base.b, 255);
+      SDL_RenderClear(renderer_);
+      area += plan.clearShown;
+    }
+    area += paintItems(plan, stats);
+  } else {
+    SDL_Rect part;
+    limit_ = &part;
+    for (const render::PixelRect& r : *only) {
+      part = {r.x, r.y, r.w, r.h};
+      limitBox_ = {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.x + r.w),
+                   static_cast<float>(r.y + r.h)};
+      if (plan.cleared) {
+        // A clear ignores the cut, so the part is filled in its colour instead.
+        const SDL_Color base = toSdl(plan.clearColor);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, base.r, base.g, base.b, 255);
+        SDL_RenderFillRect(renderer_, &part);
+        area += limitBox_.intersected(canvas_).area();
+      }
+      area += paintItems(plan, stats);
+    }
+    limit_ = nullptr;
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  double canvasArea = static_cast<double>(canvas.w) * canvas.h;
+  stats.overdraw = canvasArea > 0 ? area / canvasArea : 0;
+
+  texts_.endFrame();
+  sprites_.endFrame();
+  shapes_.endFrame();
+  prerendered_.endFrame();
+  stats.prerendered = prerendered_.madeLastFrame();
+  stats.textsRendered = texts_.renderedLastFrame();
+  stats.spritesRendered = sprites_.renderedLastFrame();
+  stats.textsCached = texts_.size();
+  list_ = nullptr;
+}
+
+double Painter::paintItems(const render::FramePlan& plan, RenderStats& stats) {
+  const render::DrawList& list = *list_;
+  const render::PixelRect& k = list.canvas();
+  const SDL_Rect canvas{k.x, k.y, k.w, k.h};
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  clipTo(&canvas);
+  render::PixelRect clip = k;  // what the drawing is cut to, till an item needs another
+  const int first = plan.first;
+  const int count = static_cast<int>(plan.items.size());
+  stats.itemsHidden += first;
+  double area = 0;
   for (int i = first; i < count; ++i) {
     if (i == plan.clipped) {
       stats.stateChanges += batch_.send(renderer_);
-      SDL_RenderSetClipRect(renderer_, nullptr);
+      clipTo(nullptr);
     }
     const DrawItem& d = plan.items[i];
     const PlannedItem& how = plan.planned[i];
@@ -132,12 +177,14 @@ void Painter::paint(const render::DrawList& list, const render::FramePlan& plan,
       stats.stateChanges += batch_.send(renderer_);
       clip = list.clipOf(d);
       const SDL_Rect r{clip.x, clip.y, clip.w, clip.h};
-      SDL_RenderSetClipRect(renderer_, &r);
+      clipTo(&r);
     }
     if (i == plan.clearedItem) {  // drawn by the clear
       ++stats.itemsDrawn;
       continue;
     }
+    // Outside the part drawn: its pixels there are the frame before's, and the same.
+    if (limit_ && (clippedAway_ || !how.bounds.overlaps(limitBox_))) continue;
     float drawn = 0;
     switch (d.kind) {
       case DrawItem::Kind::Shape:
@@ -161,19 +208,21 @@ void Painter::paint(const render::DrawList& list, const render::FramePlan& plan,
     }
   }
   stats.stateChanges += batch_.send(renderer_);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  double canvasArea = static_cast<double>(canvas.w) * canvas.h;
-  stats.overdraw = canvasArea > 0 ? area / canvasArea : 0;
+  return area;
+}
 
-  texts_.endFrame();
-  sprites_.endFrame();
-  shapes_.endFrame();
-  prerendered_.endFrame();
-  stats.prerendered = prerendered_.madeLastFrame();
-  stats.textsRendered = texts_.renderedLastFrame();
-  stats.spritesRendered = sprites_.renderedLastFrame();
-  stats.textsCached = texts_.size();
-  list_ = nullptr;
+void Painter::clipTo(const SDL_Rect* r) {
+  clippedAway_ = false;
+  if (!limit_) {
+    SDL_RenderSetClipRect(renderer_, r);
+    return;
+  }
+  SDL_Rect cut = *limit_;
+  if (r && SDL_IntersectRect(r, limit_, &cut) != SDL_TRUE) {
+    clippedAway_ = true;
+    cut = {limit_->x, limit_->y, 0, 0};
+  }
+  SDL_RenderSetClipRect(renderer_, &cut);
 }
 
 float Painter::drawPieces(const render::FramePlan& plan, const PlannedItem& how, SDL_Color color) {

@@ -51,14 +51,20 @@ class Painter final : public render::Measure {
   render::TextBlock text(const render::DrawList& list, const render::DrawItem& d) override;
   bool sprite(std::string_view emoji, float& width, float& height) override;
 
-  // Draws `plan`, made of `list`, into the whole output, and ends the caches' frame. Does not
-  // present. Sets the drawing figures of `stats` (all but objectsDrawn).
-  void paint(const render::DrawList& list, const render::FramePlan& plan, RenderStats& stats);
+  // Draws `plan`, made of `list`, into the whole output, or only inside the rectangles `only`
+  // (which must not overlap) where the output keeps the pixels of the frame before, and ends the
+  // caches' frame. Does not present. Sets the drawing figures of `stats` (all but objectsDrawn).
+  void paint(const render::DrawList& list, const render::FramePlan& plan, RenderStats& stats,
+             const std::vector<render::PixelRect>* only = nullptr);
 
  private:
   using Box = render::Box;
   using DrawItem = render::DrawItem;
   // Each returns the area it drew within the canvas, in pixels.
+  // Draws the plan's items inside `limit_` (or everywhere without it); the area drawn.
+  double paintItems(const render::FramePlan& plan, RenderStats& stats);
+  // Cuts the drawing to `r` (everywhere when null), and to `limit_`.
+  void clipTo(const SDL_Rect* r);
   float drawPieces(const render::FramePlan& plan, const render::PlannedItem& how, SDL_Color color);
   float drawShape(const DrawItem& d, const render::FramePlan& plan, const render::PlannedItem& how);
   float drawSprite(const DrawItem& d, const render::PlannedItem& how);
@@ -92,6 +98,9 @@ class Painter final : public render::Measure {
   PrerenderKey probe_;
   const render::DrawList* list_ = nullptr;  // the list being painted
   Box canvas_;
+  const SDL_Rect* limit_ = nullptr;  // the part of the output being drawn, when not all of it
+  Box limitBox_;
+  bool clippedAway_ = false;  // the cut leaves nothing to draw
   TextKey key_;
   std::string emoji_;
   std::vector<SDL_Vertex> vertices_;  // reused across shapes

@@ -11,10 +11,20 @@ bool SceneRenderer::prepare(engine::Engine& engine, engine::Vec2 shake,
   return !drawnAny_ || !(next_ == drawn_);
 }
 
-void SceneRenderer::drawPrepared() {
+void SceneRenderer::drawPrepared(bool whole) {
   planner_.plan(next_, painter_, plan_);
-  painter_.paint(next_, plan_, stats_);
+  if (!keepsPixels_ || whole || !drawnAny_) {
+    damage_ = &damageFinder_.whole(next_);
+    painter_.paint(next_, plan_, stats_);
+  } else {
+    damage_ = &damageFinder_.find(drawn_, drawnPlan_, next_, plan_);
+    const bool all =
+        damage_->size() == 1 &&
+        (*damage_)[0] == render::PixelRect{0, 0, next_.outputWidth(), next_.outputHeight()};
+    painter_.paint(next_, plan_, stats_, all ? nullptr : damage_);
+  }
   std::swap(next_, drawn_);
+  std::swap(plan_, drawnPlan_);
   drawnAny_ = true;
 }
 

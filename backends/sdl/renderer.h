@@ -6,6 +6,8 @@
 // painter only draws. Where a new kind of drawable goes: render/draw_list_builder.h.
 //
 // The frame loop draws and presents only a frame whose list differs from the one last drawn.
+// Where the output keeps its pixels from one frame to the next (a window's surface drawn in
+// software), only the part that differs is drawn again (render/damage.h) and presented.
 
 #include <SDL2/SDL_render.h>
 
@@ -16,6 +18,7 @@
 #include "backends/sdl/sdl_color.h"
 #include "engine/math.h"
 #include "platform/ad_overlay.h"
+#include "render/damage.h"
 #include "render/draw_list.h"
 #include "render/draw_list_builder.h"
 #include "render/frame_plan.h"
@@ -33,8 +36,10 @@ inline constexpr SDL_Color kCanvasColor{render::kCanvasColor.r, render::kCanvasC
 class SceneRenderer {
  public:
   // `renderer` and `fonts` must outlive this object. The output size must be what the engine's
-  // camera was last given (Engine::setWindowSize).
-  SceneRenderer(SDL_Renderer* renderer, Fonts& fonts) : painter_(renderer, fonts) {}
+  // camera was last given (Engine::setWindowSize). `keepsPixels`: the output holds what was
+  // last drawn into it when the next frame begins, so a frame need only draw what differs.
+  SceneRenderer(SDL_Renderer* renderer, Fonts& fonts, bool keepsPixels = false)
+      : painter_(renderer, fonts), keepsPixels_(keepsPixels) {}
 
   // Prepares one frame; `shake` moves the scene by that many pixels. The ad
   // network's cards and banners, when given, are drawn over the scene, the engine's save notice
@@ -45,8 +50,11 @@ class SceneRenderer {
   bool prepare(engine::Engine& engine, engine::Vec2 shake = {},
                const platform::AdOverlay* ads = nullptr,
                std::optional<engine::Vec2> pinned = std::nullopt);
-  // Draws the prepared frame into the whole output. Does not present.
-  void drawPrepared();
+  // Draws the prepared frame: into the whole output, or, where the output keeps its pixels and
+  // `whole` is false, only where it differs from the frame last drawn. Does not present.
+  void drawPrepared(bool whole = true);
+  // The part of the output the last draw changed, to be presented: all of it after a whole draw.
+  const std::vector<render::PixelRect>& damage() const { return *damage_; }
   // Both, for a frame drawn whatever came before.
   void draw(engine::Engine& engine, engine::Vec2 shake = {},
             const platform::AdOverlay* ads = nullptr) {
@@ -63,7 +71,11 @@ class SceneRenderer {
   render::DrawList next_;   // the frame prepared
   render::DrawList drawn_;  // the frame last drawn
   bool drawnAny_ = false;
-  render::FramePlan plan_;  // kept so a steady frame allocates nothing
+  render::FramePlan plan_;       // kept so a steady frame allocates nothing
+  render::FramePlan drawnPlan_;  // drawn_'s
+  bool keepsPixels_ = false;
+  render::DamageFinder damageFinder_;
+  const std::vector<render::PixelRect>* damage_ = &damageFinder_.whole(drawn_);
 };
 
 }  // namespace platform::sdl

@@ -1,6 +1,8 @@
 #include "backends/sdl/window.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/log.h"
 
@@ -20,6 +22,47 @@ void initialSize(int& w, int& h) {
   }
 }
 
+enum class Drawing { Accelerated, Software, Either };
+
+Drawing drawingAsked() {
+  const char* asked = std::getenv("QUILLMAZE_RENDERER");
+  if (!asked || !*asked) return Drawing::Either;
+  if (std::strcmp(asked, "software") == 0) return Drawing::Software;
+  if (std::strcmp(asked, "accelerated") == 0) return Drawing::Accelerated;
+  engine::log().warn("QUILLMAZE_RENDERER={} is neither accelerated nor software; ignored", asked);
+  return Drawing::Either;
+}
+
+// Whether `renderer`, just made, draws through OpenGL on one of Mesa's software rasterisers.
+bool rasterisesOnTheCpu(SDL_Renderer* renderer) {
+#ifdef __EMSCRIPTEN__
+  (void)renderer;
+  return false;  // a browser's WebGL names no driver worth the guess
+#else
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+    return false;
+  // The renderer's context is current on this thread once it is made.
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  if (!name) return false;
+  const char* n = reinterpret_cast<const char*>(name);
+  const bool cpu =
+      std::strstr(n, "llvmpipe") || std::strstr(n, "softpipe") || std::strstr(n, "swrast");
+  if (cpu) engine::log().debug("OpenGL draws on the CPU ({})", n);
+  return cpu;
+#endif
+}
+
+// SDL's software renderer on the window's own surface. SDL would otherwise put that surface in
+// a texture of an accelerated renderer, which is what is left behind.
+SDL_Renderer* surfaceRenderer(SDL_Window* window) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const std::string& title, bool fullscreen, std::string& error,
@@ -35,12 +78,24 @@ std::unique_ptr<Window> Window::open(const std::string& title, bool fullscreen, 
     return nullptr;
   }
   SDL_SetWindowMinimumSize(win->window_, 180, 320);
-  win->renderer_ =
-      SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  win->vsync_ = win->renderer_ != nullptr;
-  if (!win->renderer_) {
+  const Drawing asked = drawingAsked();
+  auto accelerated = [&] {
+    return SDL_CreateRenderer(win->window_, -1,
+                              SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  };
+  if (asked != Drawing::Software) win->renderer_ = accelerated();
+  if (!win->renderer_ && asked != Drawing::Software)
     engine::log().info("No accelerated renderer ({}); drawing in software", SDL_GetError());
-    win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!win->renderer_ || asked == Drawing::Software ||
+      (asked == Drawing::Either && rasterisesOnTheCpu(win->renderer_))) {
+    const bool hadAccelerated = win->renderer_ != nullptr;
+    if (hadAccelerated) SDL_DestroyRenderer(win->renderer_);
+    win->renderer_ = surfaceRenderer(win->window_);
+    win->keepsPixels_ = win->renderer_ != nullptr;
+    if (!win->renderer_ && hadAccelerated) {
+      engine::log().info("No software renderer on the window ({})", SDL_GetError());
+      win->renderer_ = accelerated();
+    }
   }
   if (!win->renderer_) {
     error = std::string("no renderer for the window: ") + SDL_GetError();
@@ -54,6 +109,18 @@ std::unique_ptr<Window> Window::open(const std::string& title, bool fullscreen, 
   if (fullscreen) win->toggleFullscreen();
   if (shown == Shown::Now) win->show();
   return win;
+}
+
+void Window::present(const std::vector<render::PixelRect>& changed) {
+  if (!keepsPixels_) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  if (changed.empty()) return;
+  SDL_RenderFlush(renderer_);
+  presented_.clear();
+  for (const render::PixelRect& r : changed) presented_.push_back({r.x, r.y, r.w, r.h});
+  SDL_UpdateWindowSurfaceRects(window_, presented_.data(), static_cast<int>(presented_.size()));
 }
 
 Window::~Window() {

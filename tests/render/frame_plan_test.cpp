@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "items.h"
 #include "measure_table.h"
 #include "render/frame_plan.h"
 
@@ -23,31 +24,7 @@ using render::FramePlan;
 using render::Rgba;
 using Kind = DrawItem::Kind;
 using Shape = engine::ShapeKind;
-
-constexpr int kW = 720, kH = 1280;
-constexpr Rgba kWhite{255, 255, 255, 255}, kBlue{40, 80, 200, 255}, kInk{20, 20, 60, 255};
-
-DrawItem shape(Shape s, float x, float y, float w, float h, Rgba c, float radius = 0) {
-  DrawItem d;
-  d.kind = Kind::Shape;
-  d.shape = s;
-  d.x = x;
-  d.y = y;
-  d.width = w;
-  d.height = h;
-  d.color = c;
-  d.radius = radius;
-  return d;
-}
-DrawItem rect(float x, float y, float w, float h, Rgba c, float radius = 0) {
-  return shape(Shape::Rect, x, y, w, h, c, radius);
-}
-DrawItem quad(float x, float y, float w, float h, Rgba c) {
-  DrawItem d = rect(x, y, w, h, c);
-  d.kind = Kind::Quad;
-  d.shape = Shape::None;
-  return d;
-}
+using namespace render::testing;
 
 class FramePlanTest : public ::testing::Test {
  protected:
