@@ -22,7 +22,7 @@ int runFrameLoop(FrameLoopParts p) {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   const Uint64 begin = SDL_GetPerformanceCounter();
   auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - begin) / frequency; };
-  // For measuring what drawing costs: every frame is drawn whole and presented, changed or not.
+  // For measuring what drawing costs: every frame is drawn and presented, changed or not.
   const bool drawEveryFrame = std::getenv("QUILLMAZE_DRAW_EVERY_FRAME") != nullptr;
   FrameMeter meter;
   while (true) {
@@ -41,7 +41,7 @@ int runFrameLoop(FrameLoopParts p) {
     }
     // A dump reads the window's pixels back, so its frame is drawn whatever it shows.
     bool dump = p.dumper.due();
-    bool drawn = p.tick.draw(dump, drawEveryFrame);
+    bool drawn = p.tick.draw(dump || drawEveryFrame);
     meter.drawn(drawn);
     if (dump)
       meter.uncounted([&] {

@@ -46,13 +46,14 @@ FrameTick::Stepped FrameTick::step(double now) {
   return device_.quitRequested() ? Stepped::Quit : Stepped::On;
 }
 
-bool FrameTick::draw(bool always, bool whole) {
+bool FrameTick::draw(bool always) {
   bool changed = renderer_.prepare(engine_, device_.viewShake(engine_.camera().scale()), &ads_,
                                    input_.pinnedFinger());
   bool repaint = input_.takeRepaint();
-  if (!changed && !repaint && !always && !whole) return false;
-  // A window that lost its pixels is drawn whole.
-  renderer_.drawPrepared(repaint || whole);
+  if (!changed && !repaint && !always) return false;
+  // A window that lost its pixels, and a frame wanted whatever it shows (a dump's, a measure of
+  // what drawing costs), are drawn whole.
+  renderer_.drawPrepared(repaint || always);
   return true;
 }
 

@@ -58,9 +58,8 @@ class FrameTick {
   };
   // `now` in seconds, on any clock that only goes forward.
   Stepped step(double now);
-  // Whether it drew; `always` draws an unchanged frame too (one a dump reads back), and `whole`
-  // draws all of it where only what changed would be drawn (to measure what a frame costs).
-  bool draw(bool always = false, bool whole = false);
+  // Whether it drew; `always` draws an unchanged frame too (one a dump reads back).
+  bool draw(bool always = false);
   void present();
 
   // The screen's safe area and whether it is a handheld screen, as the page's script tells them;

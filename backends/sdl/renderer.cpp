@@ -18,6 +18,8 @@ void SceneRenderer::drawPrepared(bool whole) {
     painter_.paint(next_, plan_, stats_);
   } else {
     damage_ = &damageFinder_.find(drawn_, drawnPlan_, next_, plan_);
+    // The output already shows this frame; the figures stay those of the drawing that made it.
+    if (damage_->empty()) return;
     const bool all =
         damage_->size() == 1 &&
         (*damage_)[0] == render::PixelRect{0, 0, next_.outputWidth(), next_.outputHeight()};

@@ -6,7 +6,8 @@
 // sprite copied from a texture scaled once gives the pixels scaling it each time did, and
 // a text a fraction of a pixel off lands on whole pixels, and a text drawn from its inked part
 // alone gives the pixels its whole laid-out block would, however it is aligned, turned, scaled
-// or mirrored, and what is taken for a shape's fill alone holds nothing of its outline.
+// or mirrored, and what is taken for a shape's fill alone holds nothing of its outline; and on a
+// target that keeps its pixels, drawing only what changed gives the pixels of a whole redraw.
 
 #include <gtest/gtest.h>
 
@@ -607,6 +608,79 @@ TEST_F(SceneRendererTest, WhatIsTakenForAShapesFillAloneIsAllFill) {
     const float innerW = c.size.x - 2 * c.outlineWidth, innerH = c.size.y - 2 * c.outlineWidth;
     EXPECT_GT(inside.area(), 0.4f * innerW * innerH);
   }
+}
+
+TEST_F(SceneRendererTest, DrawingOnlyWhatChangedGivesThePixelsOfAWholeRedraw) {
+  // A second target drawn in part, frame after frame, beside the fixture's drawn whole.
+  SDL_Surface* kept = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_TRUE(kept);
+  SDL_Renderer* keptRenderer = SDL_CreateSoftwareRenderer(kept);
+  ASSERT_TRUE(keptRenderer);
+  {
+    sdl::SceneRenderer inPart(keptRenderer, *fonts_, /*keepsPixels=*/true);
+    struct Step {
+      const char* what;
+      std::function<void(engine::Object& card, engine::Object& duck)> change;
+      bool small;  // touches a small part of the screen
+    };
+    const Step steps[] = {
+        {"nothing yet", [](auto&, auto&) {}, false},
+        {"the duck moved a little", [](auto&, auto& duck) { duck.transform.position.x += 30; },
+         true},
+        {"the duck moved onto the card",
+         [](auto&, auto& duck) {
+           duck.transform.position = {40, 230, 0};
+         },
+         true},
+        {"the card's text", [](auto& card, auto&) { card.text->text = "How many geese?"; }, true},
+        {"the card turned",
+         [](auto& card, auto&) {
+           card.transform.rotation = engine::Quat::fromEulerDegrees(0, 0, 10);
+         },
+         true},
+        {"the duck tinted",
+         [](auto&, auto& duck) {
+           duck.image->color = {1, 0.5f, 0.5f, 0.6f};
+         },
+         true},
+        {"a see-through layer over both",
+         [this](auto&, auto&) {
+           layer(engine::ShapeKind::Ellipse, {20, 200}, {260, 180}, {0.1f, 0.2f, 0.6f, 0.4f});
+         },
+         true},
+        {"the layer gone", [this](auto&, auto&) { game_.object("Later").setShown(false); }, true},
+        {"the duck off the screen", [](auto&, auto& duck) { duck.transform.position.x = 900; },
+         true},
+        {"the backdrop recoloured",
+         [this](auto&, auto&) {
+           game_.object("Back").image->color = {1, 0.9f, 0.8f, 1};
+         },
+         false},
+    };
+    for (const Step& s : steps) {
+      s.change(game_.object("Card"), game_.object("Duck"));
+      game_.run(1);
+      drawn();
+      inPart.prepare(game_.engine);
+      inPart.drawPrepared(false);
+      SDL_RenderFlush(keptRenderer);
+      long damaged = 0;
+      for (const render::PixelRect& r : inPart.damage()) damaged += static_cast<long>(r.w) * r.h;
+      if (s.small) {
+        EXPECT_LT(damaged, 720L * 1280 / 4) << s.what << ": drew a small part";
+      }
+      int differ = 0;
+      for (int y = 0; y < 1280; ++y)
+        for (int x = 0; x < 720; ++x) {
+          const Uint32* a = static_cast<const Uint32*>(target_->pixels);
+          const Uint32* b = static_cast<const Uint32*>(kept->pixels);
+          differ += a[y * (target_->pitch / 4) + x] != b[y * (kept->pitch / 4) + x];
+        }
+      EXPECT_EQ(differ, 0) << s.what;
+    }
+  }
+  SDL_DestroyRenderer(keptRenderer);
+  SDL_FreeSurface(kept);
 }
 
 }  // namespace

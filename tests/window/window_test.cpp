@@ -191,6 +191,9 @@ class Game {
              "SDL_AUDIODRIVER=dummy", "QUILLMAZE_DUMP=" + (dir / "dump").string(),
              "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"})
       env.push_back(std::move(v));
+    // The drawing path the tests run on, when one is chosen (the suite runs on each).
+    if (const char* drawing = std::getenv("QUILLMAZE_RENDERER"))
+      env.push_back("QUILLMAZE_RENDERER=" + std::string(drawing));
     if (!display.empty()) env.push_back("DISPLAY=" + display);
     std::vector<std::string> argv = {gameBinary().string(), "--assets", assets.string(), "--prefs",
                                      (dir / "progress.save").string()};
