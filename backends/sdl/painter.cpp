@@ -98,10 +98,15 @@ void Painter::paint(const render::DrawList& list, const render::FramePlan& plan,
     const PlannedItem& how = plan.planned[i];
     if (how.hidden) continue;
     SDL_Rect at;
-    if (d.kind == DrawItem::Kind::Shape)
-      shapeTexture(d, how, at);
-    else if (d.kind == DrawItem::Kind::Sprite)
+    if (d.kind == DrawItem::Kind::Shape) {
+      // A shape drawn directly keeps its triangles only while a frame draws it; one outside
+      // the part drawn still shows, and is kept so.
+      if (!shapeTexture(d, how, at) && only && !how.bounds.empty())
+        shapes_.get(ShapeLook{d.shape, d.width, d.height, d.radius, d.lineWidth, toSdl(d.color),
+                              toSdl(d.line)});
+    } else if (d.kind == DrawItem::Kind::Sprite) {
       spriteTexture(d, how, at);
+    }
   }
   prerendered_.finish();
   stats.itemsDrawn = 0;
