@@ -25,18 +25,6 @@ using render::Rgba;
 using Kind = DrawItem::Kind;
 using namespace render::testing;
 
-DrawItem textItem(float x, float y) {
-  DrawItem d;
-  d.kind = Kind::Text;
-  d.x = x;
-  d.y = y;
-  d.width = 400;
-  d.height = 40;
-  d.color = kInk;
-  d.pixelSize = 20;
-  return d;
-}
-
 // One frame: a list and its plan.
 struct Frame {
   DrawList list;

@@ -34,15 +34,7 @@ class FramePlanTest : public ::testing::Test {
     return static_cast<int>(list_.items().size()) - 1;
   }
   int addText(float x, float y, const std::string& s, Rgba c = kInk) {
-    DrawItem d;
-    d.kind = Kind::Text;
-    d.x = x;
-    d.y = y;
-    d.width = 400;
-    d.height = 40;
-    d.color = c;
-    d.pixelSize = 20;
-    int i = add(d);
+    int i = add(textItem(x, y, c));
     list_.setText(list_.lastItem(), s);
     return i;
   }

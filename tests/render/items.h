@@ -30,5 +30,17 @@ inline DrawItem quad(float x, float y, float w, float h, Rgba c) {
   d.shape = engine::ShapeKind::None;
   return d;
 }
+// A text's item, 400 x 40 at 20 pixels; its string is set on the list.
+inline DrawItem textItem(float x, float y, Rgba c = kInk) {
+  DrawItem d;
+  d.kind = DrawItem::Kind::Text;
+  d.x = x;
+  d.y = y;
+  d.width = 400;
+  d.height = 40;
+  d.color = c;
+  d.pixelSize = 20;
+  return d;
+}
 
 }  // namespace render::testing
