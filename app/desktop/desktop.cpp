@@ -99,10 +99,6 @@ int runDesktop(const Options& options) {
     out.problem = audio->finishOpening();
     if (!out.problem) out.problem = checkScenes(loaded, game.scenes, *audio, *fonts, out.scenes);
     loaded = {};
-#ifdef __GLIBC__
-    // The scene only checked is gone, but malloc keeps the pages it had; give them back.
-    malloc_trim(0);
-#endif
     return out;
   });
 
@@ -123,7 +119,14 @@ int runDesktop(const Options& options) {
   sdl::FrameDumper dumper;
 
   engine.setScene(std::move(checked.scenes.home));
-  int status = runFrameLoop({engine, *window, tick, dumper});
+  // The scene only checked is gone, but malloc keeps the pages it had; they are given back once
+  // the first frame is shown, as giving them back holds every thread's malloc meanwhile.
+  auto trim = [] {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+  };
+  int status = runFrameLoop({engine, *window, tick, dumper, trim});
   engine.setSceneReload(nullptr);  // its check refers to the fonts, which go before the engine
   if (auto unsaved = closeSave(*engine.saveScheduler()); !unsaved.empty())
     std::fprintf(stderr, "quillmaze: %s\n", unsaved.c_str());

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "app/desktop/frame_meter.h"
 #include "backends/sdl/frame_dump.h"
@@ -53,6 +54,7 @@ int runFrameLoop(FrameLoopParts p) {
       meter.presented();
     }
     meter.ended();
+    if (drawn && p.afterFirstPresent) std::exchange(p.afterFirstPresent, nullptr)();
     // Without vsync (or on a display faster than 60 Hz), or with nothing presented, the loop
     // waits out the frame.
     double spent = now() - frameStart;

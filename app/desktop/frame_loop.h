@@ -3,6 +3,8 @@
 // measured (frame_meter.h), dumped when asked, and paced by the display's refresh or, without
 // one, at 60 frames a second.
 
+#include <functional>
+
 namespace engine {
 class Engine;
 }
@@ -19,6 +21,9 @@ struct FrameLoopParts {
   platform::sdl::Window& window;
   platform::sdl::FrameTick& tick;
   platform::sdl::FrameDumper& dumper;
+  // Called once, after the first frame is presented: for work the start has put off so the
+  // first frame does not wait for it.
+  std::function<void()> afterFirstPresent = {};
 };
 
 // Runs until the player closes the window or the game quits. Returns the exit status: 0, or 2
