@@ -161,7 +161,10 @@ void Scene::applyDestroys() {
 
 void Scene::runLifecycle() {
   // Gather first: a creation step may show or hide objects, which then wait for the next pass.
-  std::vector<Component*> due;
+  // The list keeps its storage, so a level shown again, or one no larger than the last, starts
+  // without allocating here.
+  auto& due = lifecycleScratch_;
+  due.clear();
   walkShown(roots_, [&](Object& o) {
     for (auto& c : o.components())
       if (!c->progress().started) due.push_back(c.get());

@@ -98,8 +98,9 @@ class Scene {
   // Kept answers, dropped by treeChanged(): the first component of each type asked for (as a
   // T*, nullptr for none), and the music objects.
   mutable std::unordered_map<std::type_index, void*> firstOfType_;
-  // runUpdates' list of due components, kept between frames for its storage only. runUpdates
-  // is never re-entered (a step cannot run the frame), so one list serves.
+  // runLifecycle's and runUpdates' lists of due components, kept between frames for their
+  // storage only. Neither is re-entered (a step cannot run the frame), so one list each serves.
+  std::vector<Component*> lifecycleScratch_;
   std::vector<Component*> updateScratch_;
   mutable std::vector<Object*> musicObjects_;
   mutable bool musicListed_ = false;
