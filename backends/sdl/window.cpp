@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "backends/sdl/gl_reach.h"
 #include "engine/log.h"
 
 namespace platform::sdl {
@@ -83,8 +84,10 @@ std::unique_ptr<Window> Window::open(const std::string& title, bool fullscreen, 
     return SDL_CreateRenderer(win->window_, -1,
                               SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   };
-  if (asked != Drawing::Software) win->renderer_ = accelerated();
-  if (!win->renderer_ && asked != Drawing::Software)
+  // Where OpenGL could only draw on the CPU the software renderer is taken without starting it.
+  const bool cpuOnly = asked == Drawing::Either && openGlOnlyOnTheCpu(win->window_);
+  if (asked != Drawing::Software && !cpuOnly) win->renderer_ = accelerated();
+  if (!win->renderer_ && asked != Drawing::Software && !cpuOnly)
     engine::log().info("No accelerated renderer ({}); drawing in software", SDL_GetError());
   if (!win->renderer_ || asked == Drawing::Software ||
       (asked == Drawing::Either && rasterisesOnTheCpu(win->renderer_))) {
@@ -92,7 +95,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, bool fullscreen, 
     if (hadAccelerated) SDL_DestroyRenderer(win->renderer_);
     win->renderer_ = surfaceRenderer(win->window_);
     win->keepsPixels_ = win->renderer_ != nullptr;
-    if (!win->renderer_ && hadAccelerated) {
+    if (!win->renderer_ && (hadAccelerated || cpuOnly)) {
       engine::log().info("No software renderer on the window ({})", SDL_GetError());
       win->renderer_ = accelerated();
     }

@@ -8,6 +8,8 @@
 // That one shades every pixel of every frame on the CPU, and offers no way to keep the last
 // frame's pixels in its back buffer; so there the game draws with SDL's software renderer into
 // the window's own surface, which keeps them, and a frame draws and shows only what changed.
+// Where OpenGL could only be one of those (an X server that offers no direct rendering,
+// gl_reach.h) it is not even started: starting it costs as long as the rest of the start.
 // QUILLMAZE_RENDERER=accelerated or =software chooses either whatever the machine has.
 
 #include <SDL2/SDL.h>

@@ -798,6 +798,42 @@ TEST_F(WindowTest, AMachineWithoutSoundSaysSoInOneLine) {
   }
 }
 
+// OpenGL is not started where it could only draw on the CPU: on an X server that offers no
+// direct rendering (neither DRI3 nor DRI2 nor NVIDIA's GLX, as this one), the game draws in
+// software and Mesa's driver is never loaded. Where something steers OpenGL (a Mesa driver
+// named) it is started and asked which rasteriser it got, as where the player asks for the
+// accelerated renderer.
+TEST_F(WindowTest, OpenGlIsStartedOnlyWhereItMayReachAGpu) {
+  const struct Case {
+    const char* what;
+    std::vector<std::string> env;
+    const char* said;  // the log's line of where the drawing went
+    bool started;
+  } cases[] = {
+      {"nothing named", {"QUILLMAZE_RENDERER="}, "OpenGL is not started", false},
+      {"a Mesa driver named",
+       {"QUILLMAZE_RENDERER=", "GALLIUM_DRIVER=llvmpipe"},
+       "OpenGL draws on the CPU",
+       true},
+      {"the accelerated renderer asked for",
+       {"QUILLMAZE_RENDERER=accelerated"},
+       "Renderer: opengl",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir_ / "dump.json");  // the last case's
+    Game game(XServer::get().display(), fs::path(QM_TEST_DATA) / ".." / "window" / "data", dir_,
+              c.env, {"--log-level", "debug"});
+    ASSERT_FALSE(game.dumpAfter(0).is_null()) << game.log();
+    const std::string log = game.log();
+    EXPECT_NE(log.find(c.said), std::string::npos) << log;
+    // Mesa's driver, once loaded, stays mapped.
+    const std::string maps = readFile("/proc/" + std::to_string(game.pid()) + "/maps");
+    EXPECT_EQ(maps.find("_dri.so") != std::string::npos, c.started);
+  }
+}
+
 // A sound server's socket that takes each client and hangs up on it at once, so the client's
 // start fails there and then, as where a server would not have it.
 class HangingUpServer {
