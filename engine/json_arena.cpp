@@ -5,8 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/json_quick_read.h"
-
 namespace engine {
 
 using Json = nlohmann::json;
@@ -231,8 +229,7 @@ class ArenaTree::Builder {
     j.float_ = v;
     return add(j);
   }
-  bool string(Json::string_t& v) { return string(std::string_view(v)); }
-  bool string(std::string_view v) {
+  bool string(Json::string_t& v) {
     ArenaJson j;
     j.kind_ = ArenaJson::Kind::String;
     j.chars_ = copy(v);
@@ -242,8 +239,7 @@ class ArenaTree::Builder {
   bool binary(Json::binary_t&) { return add({}); }  // JSON text holds none
   bool start_object(std::size_t) { return open(ArenaJson::Kind::Object); }
   bool start_array(std::size_t) { return open(ArenaJson::Kind::Array); }
-  bool key(Json::string_t& k) { return key(std::string_view(k)); }
-  bool key(std::string_view k) {
+  bool key(Json::string_t& k) {
     bounds_.watch(open_.size());
     if (bounds_.noteKey(k)) open_.back().noted = true;
     waiting_.push_back({{copy(k), k.size()}, {}});
@@ -312,7 +308,7 @@ class ArenaTree::Builder {
       for (auto at = it; at != first && less(*at, *(at - 1)); --at) std::iter_swap(at, at - 1);
   }
 
-  const char* copy(std::string_view s) {
+  const char* copy(const std::string& s) {
     auto* at = static_cast<char*>(tree_.allocate(s.size(), 1));
     if (!s.empty()) std::memcpy(at, s.data(), s.size());
     return at;
@@ -506,14 +502,6 @@ std::optional<std::string> ArenaTree::parse(std::string_view text, int maxDepth,
   reset();
   written = 0;
   const JsonBounds bounds(maxDepth, words, written);
-  try {
-    Builder quick(*this, bounds);
-    if (json_parse::QuickReader<Builder>(text, quick).read()) return std::nullopt;
-  } catch (const json_parse::JsonTooDeep&) {
-  }
-  // What the quick reader declines, nlohmann's parser reads from the start, with its messages.
-  reset();
-  written = 0;
   Builder builder(*this, bounds);
   auto error = parseWithBounds(text, maxDepth, label, builder);
   if (error) reset();

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/json_arena.h"
-#include "engine/json_kinds.h"
 #include "engine/template_syntax.h"
 
 namespace {
@@ -119,108 +118,6 @@ TEST(ArenaTree, RefusesBadAndTooDeepTextsNamingTheFile) {
             std::nullopt);
   EXPECT_NE(tree.parse(std::string(257, '[') + "1" + std::string(257, ']'), 256, "f", {}, written),
             std::nullopt);
-}
-
-// The plain texts are read in one pass of the loader's own, the rest by nlohmann's parser: on
-// every text, at the edges of each rule either way, the tree or the fault is nlohmann's.
-TEST(ArenaTree, ReadsEveryTextAsNlohmannDoesAtTheEdgesOfEachRule) {
-  using namespace std::string_literals;
-  const std::string texts[] = {
-      // Numbers: the kinds, 64 bits and past them, and what strtod makes of the rest.
-      R"({"a": -0, "b": 0, "c": -9223372036854775808, "d": 18446744073709551615, "e": 1E2,
-          "f": 18446744073709551616, "g": -9223372036854775809, "h": 1e-400, "i": 0.1,
-          "j": 2.5e+3, "k": -7.25E-2, "l": 123456789012345678901234567890, "m": 4.9e-324})",
-      "01",
-      "-",
-      "-01",
-      "1.",
-      ".5",
-      "+1",
-      "1e",
-      "1e+",
-      "0x10",
-      "1.5.3",
-      "--1",
-      "1e999",
-      "-1e999",
-      "Infinity",
-      "NaN",
-      "-0.0",
-      "[0,-0,0.0]",
-      // Strings: escapes, and UTF-8 at the ends of each range of Unicode's table.
-      R"(["\" \\ \/ \b \f \n \r \t", "a\u00e9\ud83d\ude00b", "\u0000"])",
-      "[\"\xC2\x80\xDF\xBF\", \"\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF\", "
-      "\"\xF0\x90\x80\x80\xF4\x8F\xBF\xBF\", \"\x7F\"]",
-      "\"\xC0\x80\"",
-      "\"\xC1\xBF\"",
-      "\"\xE0\x9F\xBF\"",
-      "\"\xED\xA0\x80\"",
-      "\"\xF0\x8F\xBF\xBF\"",
-      "\"\xF4\x90\x80\x80\"",
-      "\"\xF5\x80\x80\x80\"",
-      "\"\x80\"",
-      "\"\xC2\"",
-      "\"\xE2\x82\"",
-      "\"\x01\"",
-      "\"\t\"",
-      R"("\x")",
-      R"("\u12")",
-      R"("\ud800")",
-      R"("\udc00x")",
-      "\"abc",
-      "\"ab\\",
-      // Words, structure, space, the end of the text.
-      "true",
-      "null",
-      "false",
-      "tru",
-      "truex",
-      "nul",
-      "True",
-      " \t\r\n[ [ ] , { } , [ { } ] ]\n",
-      "[1,]",
-      "[,1]",
-      R"({"a" 1})",
-      R"({"a":})",
-      "{1: 2}",
-      R"({"a":1,})",
-      "[1 2]",
-      "[",
-      "]",
-      "{}}",
-      "",
-      "   ",
-      "[1]x",
-      R"({"a": {"b": [1, {"c": null}]}, "d": "e"})",
-      // Comments and the byte order mark, which nlohmann's parser reads.
-      "/* c */ [1] // d",
-      "// to the end\n2",
-      "// a NUL ends it\0[3]"s,
-      "/ 1",
-      "/* open",
-      "\xEF\xBB\xBF[4]",
-      "\xEF\xBB[5]",
-      "\xEF[6]",
-  };
-  engine::ArenaTree tree;
-  for (const auto& text : texts) {
-    SCOPED_TRACE(::testing::PrintToString(text));
-    std::uint32_t written = 0;
-    const auto error = tree.parse(text, 256, "f.json", {}, written);
-    std::string refused;
-    try {
-      const json expected = json::parse(text, nullptr, true, /*ignore_comments=*/true);
-      ASSERT_EQ(error, std::nullopt);
-      EXPECT_EQ(jsontest::withKinds(tree.root().toJson()), jsontest::withKinds(expected));
-    } catch (const json::exception& e) {
-      refused = e.what();
-    }
-    if (refused.empty()) continue;
-    ASSERT_TRUE(error.has_value());
-    // nlohmann's own message, where it stands in the text and what is wrong there.
-    const std::string said = refused.substr(0, refused.find("; last read"));
-    EXPECT_EQ(error->rfind("f.json: malformed JSON: " + said, 0), 0u) << *error;
-  }
 }
 
 TEST(ArenaTree, NotesTheTemplateKeysAmongTheKeysOnly) {

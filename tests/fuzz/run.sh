@@ -10,8 +10,8 @@ cd "$(dirname "$0")/../.."
 seconds=${1:?usage: tests/fuzz/run.sh SECONDS [HARNESS ...]}
 shift
 harnesses=("$@")
-[ ${#harnesses[@]} -gt 0 ] || harnesses=(fuzz_json_read fuzz_save_parse fuzz_save_roundtrip
-                                         fuzz_scene_loader fuzz_script_parser fuzz_settings)
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(fuzz_save_parse fuzz_save_roundtrip fuzz_scene_loader
+                                         fuzz_script_parser fuzz_settings)
 jobs=$(nproc 2>/dev/null || echo 2)
 mkdir -p build/fuzz/logs
 if ! { cmake --preset fuzz && cmake --build --preset fuzz -j "$jobs" --target "${harnesses[@]}"; } \
