@@ -14,6 +14,7 @@
 
 #include "app/desktop/allocation_count.h"
 #include "app/headless_game.h"
+#include "bench/bench_dir.h"
 #include "core/store_keys.h"
 #include "engine/save_scheduler.h"
 #include "engine/scene_loader.h"
@@ -149,16 +150,19 @@ void BM_StoreReadWrite(benchmark::State& state) {
 BENCHMARK(BM_StoreReadWrite);
 
 void BM_OneSave(benchmark::State& state) {
-  auto dir = std::filesystem::temp_directory_path() / "qm_bench_save";
-  std::filesystem::create_directories(dir);
-  platform::SaveFile file(dir / "progress.save");
+  // A folder of its own, so two runs at once never share the file.
+  bench::BenchDir dir("one-save");
+  if (dir.path().empty()) {
+    state.SkipWithError("no folder for the save");
+    return;
+  }
+  platform::SaveFile file(dir.path() / "progress.save");
   platform::StoredValues values;
   for (const char* k : core::keys::kAll) values[k] = 7;
   for (auto _ : state) {
     values[core::keys::kLevel]++;
     if (!file.save(values).ok) state.SkipWithError("save failed");
   }
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_OneSave)->Unit(benchmark::kMicrosecond);
 

@@ -22,6 +22,7 @@
 
 #include "app/desktop/allocation_count.h"
 #include "app/headless_game.h"
+#include "bench/bench_dir.h"
 #include "core/store_keys.h"
 #include "engine/log.h"
 #include "engine/save_scheduler.h"
@@ -31,29 +32,6 @@
 namespace {
 
 const std::filesystem::path kAssets = QM_ASSETS;
-
-// A folder of its own for one benchmark, removed when it ends.
-class BenchDir {
- public:
-  explicit BenchDir(const std::string& name) {
-    const char* base = std::getenv("QM_BENCH_DIR");
-    std::string pattern =
-        ((base ? std::filesystem::path(base) : std::filesystem::temp_directory_path()) /
-         ("qm-bench-" + name + "-XXXXXX"))
-            .string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  BenchDir(const BenchDir&) = delete;
-  BenchDir& operator=(const BenchDir&) = delete;
-  ~BenchDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // The real file system, counting the syncs a save asks for; the worker thread calls it while a
 // benchmark reads the count.
@@ -78,7 +56,7 @@ platform::StoredValues playedValues() {
 }
 
 void BM_SaveFileSave(benchmark::State& state) {
-  BenchDir dir("save");
+  bench::BenchDir dir("save");
   CountingFileSystem counting;
   platform::SaveFile file(dir.path() / "progress.save", counting);
   platform::StoredValues values = playedValues();
@@ -110,7 +88,7 @@ bool exec(sqlite3* db, const char* sql) {
 // The same keys and values written in one transaction, as an SQLite-backed store would, with
 // the journal mode given (SQLite's default DELETE, or WAL).
 void sqliteCommit(benchmark::State& state, const char* journalMode) {
-  BenchDir dir("sqlite");
+  bench::BenchDir dir("sqlite");
   sqlite3* raw = nullptr;
   int opened = sqlite3_open((dir.path() / "progress.db").c_str(), &raw);
   Database db(raw, &sqlite3_close);
@@ -234,7 +212,7 @@ double percentile(std::vector<double> v, double p) {
 void BM_LevelChangeFrame(benchmark::State& state) {
   const bool saving = state.range(0) != 0;
   engine::setLogLevel("warn");
-  BenchDir dir("frame");
+  bench::BenchDir dir("frame");
   app::HeadlessGame game{kAssets};
   for (const char* k : {core::keys::kFirstTime, core::keys::kKeyGiven}) game.store.set(k, 1);
   auto open = [&]() -> std::optional<std::string> {
