@@ -15,6 +15,7 @@ namespace platform::sdl {
 
 namespace {
 
+#if defined(SDL_VIDEO_DRIVER_X11) && !defined(__EMSCRIPTEN__)
 // What the player can set to send OpenGL another way than the X server's extensions say.
 bool glSteeredByTheEnvironment() {
   for (const char* name :
@@ -25,6 +26,7 @@ bool glSteeredByTheEnvironment() {
   }
   return false;
 }
+#endif
 
 }  // namespace
 
