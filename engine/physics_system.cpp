@@ -9,12 +9,7 @@ namespace engine {
 
 namespace {
 
-enum class ContactKind { Trigger2D, Collision2D, Trigger3D };
-
-struct Delivery {
-  Component* receiver;
-  ObjectRef other;
-};
+using Delivery = PhysicsSystem::Delivery;
 
 void addReceivers(std::vector<Delivery>& out, const ObjectRef& self, const ObjectRef& other) {
   Object* o = self.get();
@@ -24,13 +19,25 @@ void addReceivers(std::vector<Delivery>& out, const ObjectRef& self, const Objec
       out.push_back({c.get(), other});
 }
 
+// The colliders of objects shown in the scene and not being destroyed, in scene order. Hidden
+// subtrees are skipped whole: most of the game scene's panels are hidden at any time.
+void gatherShown(Object& o, std::vector<Object*>& flat, std::vector<Object*>& volumes) {
+  if (!o.shown() || o.destroyRequested()) return;
+  if (o.collider) (o.collider->is3D ? volumes : flat).push_back(&o);
+  for (auto& child : o.children()) gatherShown(*child, flat, volumes);
+}
+
+}  // namespace
+
 // Destruction waits for the end of the frame, so the receivers gathered here stay valid; one
-// marked meanwhile by an earlier handler is skipped.
-void deliver(const ObjectRef& a, const ObjectRef& b, ContactKind kind) {
-  std::vector<Delivery> deliveries;
-  addReceivers(deliveries, a, b);
-  addReceivers(deliveries, b, a);
-  for (auto& d : deliveries) {
+// marked meanwhile by an earlier handler is skipped. The receivers go in the list kept for them
+// (a contact's own part from `first` on), so a contact begun during a drag allocates nothing.
+void PhysicsSystem::deliver(const ObjectRef& a, const ObjectRef& b, ContactKind kind) {
+  const std::size_t first = deliveries_.size();
+  addReceivers(deliveries_, a, b);
+  addReceivers(deliveries_, b, a);
+  for (std::size_t i = first; i < deliveries_.size(); ++i) {
+    const Delivery& d = deliveries_[i];
     Object* other = d.other.get();
     if (!other || isBeingDestroyed(d.receiver->object())) continue;
     switch (kind) {
@@ -45,17 +52,8 @@ void deliver(const ObjectRef& a, const ObjectRef& b, ContactKind kind) {
         break;
     }
   }
+  deliveries_.resize(first);
 }
-
-// The colliders of objects shown in the scene and not being destroyed, in scene order. Hidden
-// subtrees are skipped whole: most of the game scene's panels are hidden at any time.
-void gatherShown(Object& o, std::vector<Object*>& flat, std::vector<Object*>& volumes) {
-  if (!o.shown() || o.destroyRequested()) return;
-  if (o.collider) (o.collider->is3D ? volumes : flat).push_back(&o);
-  for (auto& child : o.children()) gatherShown(*child, flat, volumes);
-}
-
-}  // namespace
 
 PhysicsSystem::PhysicsSystem() = default;
 PhysicsSystem::~PhysicsSystem() = default;

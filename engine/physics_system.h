@@ -23,6 +23,8 @@
 
 namespace engine {
 
+class Component;
+
 class PhysicsSystem : public SceneSystem {
  public:
   PhysicsSystem();
@@ -35,13 +37,24 @@ class PhysicsSystem : public SceneSystem {
   // The current scene's world, or nullptr between scenes. Valid until the scene unloads.
   const PhysicsWorld* world() const { return world_.get(); }
 
+  // A component a begun contact goes to, and the other object of the contact.
+  struct Delivery {
+    Component* receiver;
+    ObjectRef other;
+  };
+
  private:
+  enum class ContactKind { Trigger2D, Collision2D, Trigger3D };
+  void deliver(const ObjectRef& a, const ObjectRef& b, ContactKind kind);
+
   std::unique_ptr<PhysicsWorld> world_;
   VolumeOverlaps volumes_;
   const Scene* scene_ = nullptr;
   // The colliders shown this frame, 2D and 3D; kept for their capacity, so a steady frame
   // allocates nothing. They hold pointers only during a step.
   std::vector<Object*> flat_, volumeObjects_;
+  // The receivers of the contact being delivered; emptied after each.
+  std::vector<Delivery> deliveries_;
 };
 
 }  // namespace engine

@@ -194,15 +194,18 @@ void UiRouter::editField(Engine& engine) {
 }
 
 void UiRouter::runDrag(Scene&) {
-  // Copied first: a drag step may end a scene, and with it every touch.
-  std::vector<ObjectRef> pieces;
-  for (const auto& [finger, touch] : touches_) pieces.push_back(touch.dragged);
-  for (const auto& ref : pieces) {
-    Object* o = ref.get();
+  // Copied first: a drag step may end a scene, and with it every touch. Into a list kept from
+  // frame to frame, so a held drag allocates nothing; emptied after, so it keeps no piece's
+  // reference beyond the step.
+  dragPieces_.clear();
+  for (const auto& [finger, touch] : touches_) dragPieces_.push_back(touch.dragged);
+  for (std::size_t i = 0; i < dragPieces_.size(); ++i) {
+    Object* o = dragPieces_[i].get();
     if (!o || !o->shownInScene() || isBeingDestroyed(*o)) continue;
     for (auto& c : o->components())
       if (c->progress().started && c->enabled()) c->onDrag();
   }
+  dragPieces_.clear();
 }
 
 void appendTyped(std::string& text, const std::string& typed, std::size_t maxBytes) {

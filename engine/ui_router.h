@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "engine/camera.h"
 #include "engine/handle.h"
@@ -88,6 +89,7 @@ class UiRouter {
     bool clicks = true;
   };
   std::map<Finger, Touch> touches_;
+  std::vector<ObjectRef> dragPieces_;  // the step's dragged pieces (runDrag)
   ObjectRef focused_;
   bool focusedByTouch_ = false;
   // The camera's column for the frame's events, where the window is wider than it.
