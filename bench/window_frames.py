@@ -26,8 +26,8 @@ game_bin = os.path.join(build, "app", "quillmaze")
 games = {"": (game_bin, {})}
 if os.environ.get("GAMES"):
     games = {}
-    for spec in os.environ["GAMES"].split(";"):
-        label, rest = spec.split("=", 1)
+    for entry in os.environ["GAMES"].split(";"):
+        label, rest = entry.split("=", 1)
         parts = rest.split(",")
         games[label + " "] = (os.path.join(root, parts[0]),
                               dict(kv.split("=", 1) for kv in parts[1:]))
