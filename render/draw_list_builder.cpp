@@ -161,9 +161,10 @@ void DrawListBuilder::addText(engine::Engine& engine, const engine::Object& o, c
   addLabel(p, *shown, pixelSize, packed(color), te.bold, te.align, wrapWidth);
 
   if (!focused || std::fmod(engine.elapsed(), 1.0) >= 0.55) return;
-  // The caret sits after the typed text, so it needs the text's drawn width now.
+  // The caret sits after the typed text, or before a centred placeholder so as not to strike
+  // through it, so it needs what was just laid out's drawn width now.
   float w = 0;
-  if (!te.text.empty()) w = measure_->text(*out_, out_->items().back()).width * p.scaleX;
+  if (!shown->empty()) w = measure_->text(*out_, out_->items().back()).width * p.scaleX;
   float dx = 0;  // where the text block's centre sits from the rectangle's, before turning
   if (te.align == engine::Align::Left)
     dx = (w - p.width) / 2;
@@ -173,7 +174,8 @@ void DrawListBuilder::addText(engine::Engine& engine, const engine::Object& o, c
   float lineHeight = pixelSize * 1.15f * p.scaleY;
   if (te.text.empty() && te.align == engine::Align::Left) dx = -p.width / 2;
   if (te.text.empty() && te.align == engine::Align::Right) dx = p.width / 2;
-  float caretX = te.text.empty() ? dx : dx + w / 2 + 2;
+  float caretX = dx + w / 2 + 2;
+  if (te.text.empty()) caretX = te.align == engine::Align::Center && w > 0 ? -w / 2 - 2 : dx;
   engine::Vec2 at = rotated({caretX, 0}, p.angle);
   addQuad({p.centre.x + at.x, p.centre.y + at.y}, std::max(2.0f, pixelSize / 14.0f), lineHeight,
           p.angle, toRgba(te.color));

@@ -117,6 +117,16 @@ TEST_F(DrawListBuilderTest, AFocusedFieldShowsACaretAfterItsTypedText) {
   EXPECT_EQ(build().items().size(), 6u);
 }
 
+TEST_F(DrawListBuilderTest, AFocusedEmptyFieldsCaretStandsBeforeItsCentredPlaceholder) {
+  game_.engine.ui().focus(&game_.object("Field"));
+  const auto& items = build().items();
+  ASSERT_EQ(items.size(), 7u);
+  EXPECT_EQ(textOf(items[5]), "?");
+  // "?" is laid out 8 pixels wide, centred: the caret 2 pixels before its left end, not over it.
+  EXPECT_FLOAT_EQ(items[6].x, 360 - 4 - 2);
+  EXPECT_FLOAT_EQ(items[6].y, 640 + 300);
+}
+
 TEST_F(DrawListBuilderTest, APinnedFingerIsDrawnOverTheWholeOutputAfterTheCanvas) {
   builder_.build(game_.engine, measure_, list_, {}, nullptr, engine::Vec2{100, 1180});
   const auto& items = list_.items();
