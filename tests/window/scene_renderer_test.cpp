@@ -34,6 +34,7 @@
 #include "engine/save_scheduler.h"
 #include "platform/save_file.h"
 #include "render/occlusion.h"
+#include "tests/window/software_canvas.h"
 
 namespace {
 
@@ -57,10 +58,7 @@ class SceneRendererTest : public ::testing::Test {
     ASSERT_TRUE(library_) << error;
     fonts_ = sdl::Fonts::open(sdl::FontFiles{}, error);
     ASSERT_TRUE(fonts_) << error;
-    target_ = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_TRUE(target_);
-    renderer_ = SDL_CreateSoftwareRenderer(target_);
-    ASSERT_TRUE(renderer_);
+    ASSERT_NO_FATAL_FAILURE(openCanvas(720, 1280));
     scene_ = std::make_unique<sdl::SceneRenderer>(renderer_, *fonts_);
     game_.engine.setWindowSize(720, 1280);
     ASSERT_FALSE(game_.loadText(kScene));
@@ -68,8 +66,15 @@ class SceneRendererTest : public ::testing::Test {
   }
   void TearDown() override {
     scene_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (target_) SDL_FreeSurface(target_);
+    canvas_.reset();
+  }
+  // A new output to draw on; the scene renderer, which draws through its renderer, is made again
+  // by the caller.
+  void openCanvas(int width, int height) {
+    canvas_ = std::make_unique<testing_sdl::SoftwareCanvas>(width, height);
+    ASSERT_TRUE(canvas_->ok()) << SDL_GetError();
+    target_ = canvas_->surface();
+    renderer_ = canvas_->renderer();
   }
   bool prepare() { return scene_->prepare(game_.engine); }
   void drawn() {
@@ -77,12 +82,7 @@ class SceneRendererTest : public ::testing::Test {
     scene_->drawPrepared();
     SDL_RenderFlush(renderer_);
   }
-  SDL_Color pixel(int x, int y) const {
-    Uint32 v = static_cast<const Uint32*>(target_->pixels)[y * (target_->pitch / 4) + x];
-    SDL_Color c;
-    SDL_GetRGBA(v, target_->format, &c.r, &c.g, &c.b, &c.a);
-    return c;
-  }
+  SDL_Color pixel(int x, int y) const { return canvas_->pixel(x, y); }
   std::vector<SDL_Color> pixels(int x0, int y0, int x1, int y1) const {
     std::vector<SDL_Color> out;
     for (int y = y0; y < y1; ++y)
@@ -107,8 +107,9 @@ class SceneRendererTest : public ::testing::Test {
   app::HeadlessGame game_{QM_ASSETS};
   std::unique_ptr<sdl::Library> library_;
   std::unique_ptr<sdl::Fonts> fonts_;
-  SDL_Surface* target_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<testing_sdl::SoftwareCanvas> canvas_;
+  SDL_Surface* target_ = nullptr;     // canvas_'s
+  SDL_Renderer* renderer_ = nullptr;  // canvas_'s
   std::unique_ptr<sdl::SceneRenderer> scene_;
 };
 
@@ -290,12 +291,7 @@ TEST_F(SceneRendererTest, TheColourThatCoversTheCanvasIsClearedToAndNothingOlder
 TEST_F(SceneRendererTest, AHandheldScreenHeldSidewaysShowsTheTurnNoticeOverTheGame) {
   // A landscape output.
   scene_.reset();
-  SDL_DestroyRenderer(renderer_);
-  SDL_FreeSurface(target_);
-  target_ = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
-  ASSERT_TRUE(target_);
-  renderer_ = SDL_CreateSoftwareRenderer(target_);
-  ASSERT_TRUE(renderer_);
+  ASSERT_NO_FATAL_FAILURE(openCanvas(1280, 720));
   scene_ = std::make_unique<sdl::SceneRenderer>(renderer_, *fonts_);
   game_.engine.setHandheld(true);
   game_.engine.setWindowSize(1280, 720);
@@ -612,10 +608,10 @@ TEST_F(SceneRendererTest, WhatIsTakenForAShapesFillAloneIsAllFill) {
 
 TEST_F(SceneRendererTest, DrawingOnlyWhatChangedGivesThePixelsOfAWholeRedraw) {
   // A second target drawn in part, frame after frame, beside the fixture's drawn whole.
-  SDL_Surface* kept = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
-  ASSERT_TRUE(kept);
-  SDL_Renderer* keptRenderer = SDL_CreateSoftwareRenderer(kept);
-  ASSERT_TRUE(keptRenderer);
+  testing_sdl::SoftwareCanvas keptCanvas(720, 1280);
+  ASSERT_TRUE(keptCanvas.ok()) << SDL_GetError();
+  SDL_Surface* kept = keptCanvas.surface();
+  SDL_Renderer* keptRenderer = keptCanvas.renderer();
   {
     sdl::SceneRenderer inPart(keptRenderer, *fonts_, /*keepsPixels=*/true);
     struct Step {
@@ -679,8 +675,6 @@ TEST_F(SceneRendererTest, DrawingOnlyWhatChangedGivesThePixelsOfAWholeRedraw) {
       EXPECT_EQ(differ, 0) << s.what;
     }
   }
-  SDL_DestroyRenderer(keptRenderer);
-  SDL_FreeSurface(kept);
 }
 
 }  // namespace

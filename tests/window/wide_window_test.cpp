@@ -23,6 +23,7 @@
 #include "backends/sdl/renderer.h"
 #include "core/store_keys.h"
 #include "engine/log.h"
+#include "tests/window/software_canvas.h"
 
 namespace {
 
@@ -50,21 +51,10 @@ class WideWindowTest : public ::testing::Test {
     ASSERT_TRUE(library_) << error;
     fonts_ = sdl::Fonts::open(sdl::FontFiles{}, error);
     ASSERT_TRUE(fonts_) << error;
-    target_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_TRUE(target_);
-    renderer_ = SDL_CreateSoftwareRenderer(target_);
-    ASSERT_TRUE(renderer_);
+    canvas_ = std::make_unique<testing_sdl::SoftwareCanvas>(kWidth, kHeight);
+    ASSERT_TRUE(canvas_->ok()) << SDL_GetError();
   }
-  void TearDown() override {
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (target_) SDL_FreeSurface(target_);
-  }
-  SDL_Color pixel(int x, int y) const {
-    Uint32 v = static_cast<const Uint32*>(target_->pixels)[y * (target_->pitch / 4) + x];
-    SDL_Color c;
-    SDL_GetRGBA(v, target_->format, &c.r, &c.g, &c.b, &c.a);
-    return c;
-  }
+  SDL_Color pixel(int x, int y) const { return canvas_->pixel(x, y); }
   // What of the frame drawn last lies beside the column, below the top bar, in another colour
   // than the backdrop's: "" when nothing does.
   std::string besideTheColumn(app::HeadlessGame& game) const {
@@ -89,8 +79,7 @@ class WideWindowTest : public ::testing::Test {
 
   std::unique_ptr<sdl::Library> library_;
   std::unique_ptr<sdl::Fonts> fonts_;
-  SDL_Surface* target_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<testing_sdl::SoftwareCanvas> canvas_;
 };
 
 TEST_F(WideWindowTest, BesideTheColumnOnlyTheBackdropShowsOfEveryLevelThatReachesPastIt) {
@@ -105,9 +94,9 @@ TEST_F(WideWindowTest, BesideTheColumnOnlyTheBackdropShowsOfEveryLevelThatReache
     game.store.set(core::keys::kLevel, level);
     ASSERT_FALSE(game.load(std::string(QM_ASSETS) + "/scenes/game_scene.json", "Game Scene"));
     game.run(30);
-    sdl::SceneRenderer scene(renderer_, *fonts_);
+    sdl::SceneRenderer scene(canvas_->renderer(), *fonts_);
     scene.draw(game.engine);
-    SDL_RenderFlush(renderer_);
+    SDL_RenderFlush(canvas_->renderer());
     EXPECT_EQ(besideTheColumn(game), "") << "at the level's start";
     std::vector<app::ScriptStep> steps;
     ASSERT_EQ(app::parseScriptText(solutionOf(level), steps).kind,
@@ -116,7 +105,7 @@ TEST_F(WideWindowTest, BesideTheColumnOnlyTheBackdropShowsOfEveryLevelThatReache
     // The success panel's shade reaches the window's edges a second after the win.
     game.run(20);
     scene.draw(game.engine);
-    SDL_RenderFlush(renderer_);
+    SDL_RenderFlush(canvas_->renderer());
     EXPECT_EQ(besideTheColumn(game), "") << "as its solution is played";
   }
 }
