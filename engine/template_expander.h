@@ -39,24 +39,10 @@ struct TemplateOutput {
   std::size_t bytes = 0;   // text: strings and keys
 };
 
-// Where an import leads: the path made normal, the key of the file among the imported (its
-// canonical path), and whether it stays inside the scenes folder.
-struct ResolvedImport {
-  std::filesystem::path path;
-  std::string label;             // the path as messages name it
-  std::filesystem::path folder;  // where its own imports are looked up
-  std::string key;
-  bool inside = false;
-};
-
 // Imported template files by canonical path. A scene load shares one among all its files, so
 // the file every level imports is read, parsed and checked once a load, not once a level.
 struct ImportedTemplateFiles {
   std::map<std::string, ImportedTemplateFile> byPath;
-  // Where each import written in a folder leads, by the scenes folder, the folder and the name
-  // written, so that the files of a folder that all import one file work out its path and ask
-  // the file system for its canonical path once.
-  std::map<std::string, ResolvedImport, std::less<>> resolved;
   // The canonical path of each path met (made normal): the scenes folders, and the imports.
   std::map<std::string, std::string> canonical;
   // The names the places in the files' definitions point to.

@@ -137,11 +137,11 @@ void TemplateLibrary::importFile(const ArenaJson& entry, const Place& at,
   // their own folder. Where the path leads is checked as written and as the file system
   // resolves it, so that neither a ".." too many nor a link out of the folder reads a file
   // elsewhere.
-  const ResolvedImport& resolved = resolve(dir, name);
-  const std::filesystem::path& path = resolved.path;
-  const std::string& key = resolved.key;
-  const std::string& written = resolved.label;
-  if (!resolved.inside)
+  const std::filesystem::path path = (dir / name).lexically_normal();
+  const std::string key = canonicalKey(path);
+  const std::string written = path.string();  // the path as messages name it
+  if (!within(path.lexically_relative(root_)) ||
+      !within(std::filesystem::path(key).lexically_relative(canonicalRoot_)))
     at.fail("import \"" + name + "\" leaves the scenes folder; name a file under it");
   if (std::find(importing.begin(), importing.end(), key) != importing.end())
     at.fail("\"" + written + "\" imports itself");
@@ -161,25 +161,8 @@ void TemplateLibrary::importFile(const ArenaJson& entry, const Place& at,
     if (key2 != "templates" && key2 != "import" && key2 != "notes")
       fileAt.at(key2).fail("unknown field \"" + std::string(key2) + "\" of a templates file");
   importing.push_back(key);
-  loadFile(file, fileAt, resolved.folder, importing, &read);
+  loadFile(file, fileAt, path.parent_path(), importing, &read);
   importing.pop_back();
-}
-
-const ResolvedImport& TemplateLibrary::resolve(const std::filesystem::path& dir,
-                                               const std::string& name) {
-  std::string written = root_.native();
-  ((written += '\0') += dir.native()) += '\0';
-  written += name;
-  auto it = imported_.resolved.find(written);
-  if (it != imported_.resolved.end()) return it->second;
-  ResolvedImport r;
-  r.path = (dir / name).lexically_normal();
-  r.label = r.path.string();
-  r.folder = r.path.parent_path();
-  r.key = canonicalKey(r.path);
-  r.inside = within(r.path.lexically_relative(root_)) &&
-             within(std::filesystem::path(r.key).lexically_relative(canonicalRoot_));
-  return imported_.resolved.emplace(std::move(written), std::move(r)).first->second;
 }
 
 std::string TemplateLibrary::canonicalKey(const std::filesystem::path& path) const {

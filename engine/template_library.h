@@ -75,8 +75,6 @@ class TemplateLibrary {
   std::shared_ptr<const TemplateDef> define(std::string_view name, const ArenaJson& def,
                                             const Place& at);
   void add(std::shared_ptr<const TemplateDef> def);
-  // Where the import `name` written in `dir` leads, worked out once a load.
-  const ResolvedImport& resolve(const std::filesystem::path& dir, const std::string& name);
   // The key of an import path among the imported files, asked of the file system once a load.
   std::string canonicalKey(const std::filesystem::path& path) const;
   void checkUses() const;
