@@ -86,11 +86,13 @@ std::unique_ptr<Window> Window::open(const std::string& title, bool fullscreen, 
   };
   // Where OpenGL could only draw on the CPU the software renderer is taken without starting it.
   const bool cpuOnly = asked == Drawing::Either && openGlOnlyOnTheCpu(win->window_);
-  if (asked != Drawing::Software && !cpuOnly) win->renderer_ = accelerated();
-  if (!win->renderer_ && asked != Drawing::Software && !cpuOnly)
-    engine::log().info("No accelerated renderer ({}); drawing in software", SDL_GetError());
-  if (!win->renderer_ || asked == Drawing::Software ||
-      (asked == Drawing::Either && rasterisesOnTheCpu(win->renderer_))) {
+  if (asked != Drawing::Software && !cpuOnly) {
+    win->renderer_ = accelerated();
+    if (!win->renderer_)
+      engine::log().info("No accelerated renderer ({}); drawing in software", SDL_GetError());
+  }
+  // Asked for software, no accelerated renderer was made, so this takes that case too.
+  if (!win->renderer_ || (asked == Drawing::Either && rasterisesOnTheCpu(win->renderer_))) {
     const bool hadAccelerated = win->renderer_ != nullptr;
     if (hadAccelerated) SDL_DestroyRenderer(win->renderer_);
     win->renderer_ = surfaceRenderer(win->window_);
