@@ -23,11 +23,6 @@ bool sameRegion(const DrawItem& a, const DrawItem& b) {
          a.height == b.height && a.radius == b.radius && a.angle == b.angle;
 }
 
-Box boxOf(const PixelRect& r) {
-  return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.x + r.w),
-          static_cast<float>(r.y + r.h)};
-}
-
 }  // namespace
 
 void FramePlanner::plan(const DrawList& list, Measure& measure, FramePlan& out) {

@@ -94,6 +94,12 @@ inline Box fillOnlyBox(const DrawItem& d) {
   return inner.width > 0 && inner.height > 0 ? insideBox(inner) : Box{};
 }
 
+// The box a rectangle of whole pixels covers.
+inline Box boxOf(const PixelRect& r) {
+  return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.x + r.w),
+          static_cast<float>(r.y + r.h)};
+}
+
 // The pixels whose centres lie in `b`, as a box on pixel edges. Pieces cut on pixel edges meet
 // with no seam on any rasteriser, whatever rounding it does.
 inline Box pixelBox(const Box& b) {

@@ -87,8 +87,7 @@ void Painter::paint(const render::DrawList& list, const render::FramePlan& plan,
   list_ = &list;
   const render::PixelRect& k = list.canvas();
   const SDL_Rect canvas{k.x, k.y, k.w, k.h};
-  canvas_ = {static_cast<float>(k.x), static_cast<float>(k.y), static_cast<float>(k.x + k.w),
-             static_cast<float>(k.y + k.h)};
+  canvas_ = render::boxOf(k);
   SDL_RenderSetClipRect(renderer_, nullptr);
   const int first = plan.first;
   const int count = static_cast<int>(plan.items.size());
@@ -126,8 +125,7 @@ void Painter::paint(const render::DrawList& list, const render::FramePlan& plan,
     limit_ = &part;
     for (const render::PixelRect& r : *only) {
       part = {r.x, r.y, r.w, r.h};
-      limitBox_ = {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.x + r.w),
-                   static_cast<float>(r.y + r.h)};
+      limitBox_ = render::boxOf(r);
       if (plan.cleared) {
         // A clear ignores the cut, so the part is filled in its colour instead.
         const SDL_Color base = toSdl(plan.clearColor);
