@@ -15,6 +15,7 @@
 #include "app/desktop/allocation_count.h"
 #include "app/headless_game.h"
 #include "bench/bench_dir.h"
+#include "bench/count_allocations.h"
 #include "core/store_keys.h"
 #include "engine/save_scheduler.h"
 #include "engine/scene_loader.h"
@@ -25,13 +26,6 @@
 namespace {
 
 const std::filesystem::path kAssets = QM_ASSETS;
-
-// "allocs": the C++ allocations an iteration made, since `before`, its scene's teardown included.
-void countAllocations(benchmark::State& state, std::uint64_t before) {
-  state.counters["allocs"] =
-      benchmark::Counter(static_cast<double>(app::allocationsOnThisThread() - before),
-                         benchmark::Counter::kAvgIterations);
-}
 
 // The real game scene on level 1, as a player starts it: the logic step players run.
 void BM_GameSceneFrame(benchmark::State& state) {
@@ -71,7 +65,7 @@ void BM_GameSceneLoad(benchmark::State& state) {
     if (!loaded.scene) state.SkipWithError(loaded.error.c_str());
     benchmark::DoNotOptimize(loaded.scene);
   }
-  countAllocations(state, allocated);
+  bench::countAllocations(state, allocated);
 }
 BENCHMARK(BM_GameSceneLoad)->Unit(benchmark::kMillisecond);
 
@@ -90,7 +84,7 @@ void BM_GameSceneParseOnly(benchmark::State& state) {
       auto j = nlohmann::json::parse(bytes, nullptr, true, /*ignore_comments=*/true);
       benchmark::DoNotOptimize(j);
     }
-  countAllocations(state, allocated);
+  bench::countAllocations(state, allocated);
 }
 BENCHMARK(BM_GameSceneParseOnly)->Unit(benchmark::kMillisecond);
 
@@ -104,7 +98,7 @@ void BM_HomeSceneLoad(benchmark::State& state) {
     if (!loaded.scene) state.SkipWithError(loaded.error.c_str());
     benchmark::DoNotOptimize(loaded.scene);
   }
-  countAllocations(state, allocated);
+  bench::countAllocations(state, allocated);
 }
 BENCHMARK(BM_HomeSceneLoad)->Unit(benchmark::kMillisecond);
 

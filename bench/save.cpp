@@ -23,6 +23,7 @@
 #include "app/desktop/allocation_count.h"
 #include "app/headless_game.h"
 #include "bench/bench_dir.h"
+#include "bench/count_allocations.h"
 #include "core/store_keys.h"
 #include "engine/log.h"
 #include "engine/save_scheduler.h"
@@ -73,9 +74,7 @@ void BM_SaveFileSave(benchmark::State& state) {
   }
   state.counters["syncs"] =
       benchmark::Counter(static_cast<double>(counting.syncs), benchmark::Counter::kAvgIterations);
-  state.counters["allocs"] =
-      benchmark::Counter(static_cast<double>(app::allocationsOnThisThread() - allocated),
-                         benchmark::Counter::kAvgIterations);
+  bench::countAllocations(state, allocated);
 }
 BENCHMARK(BM_SaveFileSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
