@@ -193,6 +193,15 @@ def make_progress(path):
                    stderr=subprocess.DEVNULL)
 
 
+def at_home(*args, **kwargs):
+    """A game started and waited for at home, with the daily gift a new player is offered put off."""
+    g = Game(*args, **kwargs)
+    time.sleep(1)  # the window takes the pointer a little after its first frame
+    if "DailyGiftPanel/Card/Later" in g.dump()["positions"]:
+        g.click("DailyGiftPanel/Card/Later")
+    return g
+
+
 drag_level = 19
 no_ads = ("--set", "adNetwork.fill=never")
 progress = os.path.join(work, "progress-dragged.save")
@@ -204,11 +213,7 @@ try:
         for label, (binary, genv) in games.items():
             # As players get it, then with every frame drawn (what drawing a changing frame costs).
             for suffix, extra in (("", {}), (" drawn", {"QUILLMAZE_DRAW_EVERY_FRAME": "1"})):
-                g = Game(dict(genv, **extra), binary=binary)
-                time.sleep(1)  # the window takes the pointer a little after its first frame
-                # A new player is offered the daily gift first.
-                if "DailyGiftPanel/Card/Later" in g.dump()["positions"]:
-                    g.click("DailyGiftPanel/Card/Later")
+                g = at_home(dict(genv, **extra), binary=binary)
                 results.setdefault(label + "home" + suffix, []).append(g.measure())
                 g.click("Home/Play")
                 results.setdefault(label + "menu" + suffix, []).append(g.measure())
@@ -216,10 +221,7 @@ try:
                 results.setdefault(label + "level" + suffix, []).append(g.measure())
                 g.end()
             for level, thing in ((drag_level, "Chick"), (8, "Sun")):
-                g = Game(genv, args=no_ads, progress=progress, binary=binary)
-                time.sleep(1)
-                if "DailyGiftPanel/Card/Later" in g.dump()["positions"]:
-                    g.click("DailyGiftPanel/Card/Later")
+                g = at_home(genv, args=no_ads, progress=progress, binary=binary)
                 g.click("Home/Play")
                 time.sleep(0.5)
                 g.click(f"LevelsMenu/Page1/L{level}")
